@@ -1,0 +1,187 @@
+#include "platform/app/app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "platform/prefs/prefs.h"
+#include "platform/scene/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+
+#ifndef SNIPER_CONTENT_DIR
+#define SNIPER_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+namespace {
+
+bool to_number(const std::string& s, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || errno != 0) return false;
+    out = v;
+    return true;
+}
+
+std::string find_content_dir(const AppOptions& opts, const char* argv0) {
+    namespace fs = std::filesystem;
+    if (!opts.content_dir.empty()) return opts.content_dir;
+    if (const char* env = std::getenv("SNIPER_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    // Beside the binary (an installed game), then the source tree it was built from.
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+    for (const fs::path& p : {exe / "content", exe.parent_path() / "content",
+                              fs::path(SNIPER_CONTENT_DIR), fs::path("content")}) {
+        if (fs::is_directory(p / "scenes", ec)) return p.string();
+    }
+    return "content";
+}
+
+}  // namespace
+
+std::string help_text(const GameHooks& hooks) {
+    std::string s =
+        "usage: sniper [options]\n"
+        "  --headless        no window and no sound device; fixed 1/60 s steps\n"
+        "  --frames N        stop after N frames (headless default: 600)\n"
+        "  --scene NAME      start in scene NAME instead of the first scene\n"
+        "  --seed S          seed of the random source (default 1)\n"
+        "  --prefs FILE      preference store file (default: the user's data folder)\n"
+        "  --dump            at exit print a JSON summary to stdout\n"
+        "  --screenshot FILE write a PNG of the last frame (with a window)\n"
+        "  --content DIR     content folder\n"
+        "  --help            this text\n";
+    for (const auto& o : hooks.options) {
+        std::string u = "  " + o.usage;
+        if (u.size() < 20) u.resize(20, ' ');
+        s += u + o.text + "\n";
+    }
+    return s;
+}
+
+bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks, AppOptions& out,
+                   bool& show_help, std::string& error) {
+    show_help = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            show_help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--dump") {
+            out.dump = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!to_number(v, n) || n < 0) return error = "--frames wants a count", false;
+            out.frames = n;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!to_number(v, n) || n < 0 || n > 0xffffffffLL) {
+                return error = "--seed wants a number", false;
+            }
+            out.seed = static_cast<std::uint32_t>(n);
+            out.seed_given = true;
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+        } else if (a == "--prefs") {
+            if (!value(out.prefs)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (a == "--content") {
+            if (!value(out.content_dir)) return false;
+        } else {
+            int used = hooks.parse_option ? hooks.parse_option(args, i) : 0;
+            if (used < 0) return error = "bad value for " + a, false;
+            if (used == 0) return error = "unknown option " + a, false;
+            i += static_cast<std::size_t>(used) - 1;
+        }
+    }
+    return true;
+}
+
+void build_dump(World& world, const GameHooks& hooks, nlohmann::json& out) {
+    out = nlohmann::json::object();
+    out["scene"] = world.scenes().active_scene();
+    out["frame"] = world.time().frame_count;
+    out["time"] = world.time().time;
+    out["time_scale"] = world.time().time_scale;
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& [key, value] : Prefs::instance().all()) {
+        std::visit([&](const auto& v) { prefs[key] = v; }, value);
+    }
+    out["prefs"] = std::move(prefs);
+    out["objects"] = world.object_count();
+    out["log"] = Log::last(200);
+    if (hooks.add_dump) hooks.add_dump(world, out);
+}
+
+int run_app(int argc, char** argv, const GameHooks& hooks) {
+    std::vector<std::string> args(argv, argv + argc);
+    AppOptions opts;
+    bool show_help = false;
+    std::string error;
+    if (!parse_options(args, hooks, opts, show_help, error)) {
+        std::fprintf(stderr, "sniper: %s\n%s", error.c_str(), help_text(hooks).c_str());
+        return 2;
+    }
+    if (show_help) {
+        std::fputs(help_text(hooks).c_str(), stdout);
+        return 0;
+    }
+    if (!opts.headless) {
+        // The window front end arrives with the renderer; until then every run is headless.
+        Log::info("no window in this build: running headless");
+        opts.headless = true;
+    }
+    if (opts.headless && opts.frames < 0) opts.frames = kDefaultHeadlessFrames;
+
+    Prefs::set_instance(
+        std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::default_path() : opts.prefs));
+    if (hooks.register_types) hooks.register_types();
+
+    auto world = std::make_unique<World>();
+    world->make_current();
+    world->random().seed(opts.seed);
+    world->scenes().set_content_dir(find_content_dir(opts, argv[0]));
+    std::string first = opts.scene.empty() ? hooks.first_scene : opts.scene;
+    if (!world->scenes().load_now(first)) {
+        Log::error("cannot start: the first scene \"" + first + "\" did not load");
+        if (opts.dump) {
+            nlohmann::json d;
+            build_dump(*world, hooks, d);
+            std::puts(d.dump(2).c_str());
+        }
+        return 1;
+    }
+    if (hooks.on_start) hooks.on_start(*world, opts);
+
+    for (long long f = 0; opts.frames < 0 || f < opts.frames; ++f) {
+        world->step(kHeadlessStep);
+        if (hooks.on_frame) hooks.on_frame(*world);
+        if (world->quit_requested()) break;
+    }
+
+    if (opts.dump) {
+        nlohmann::json d;
+        build_dump(*world, hooks, d);
+        std::puts(d.dump(2).c_str());
+    }
+    world.reset();
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The main loop and command line. The game hands in its hooks; the engine knows nothing
+// of the game itself.
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+struct AppOptions {
+    bool headless = false;
+    long long frames = -1;     // -1: until quit (headless: a default demo length)
+    std::string scene;         // first scene; the game's own when empty
+    std::uint32_t seed = 1;
+    bool seed_given = false;
+    std::string prefs;         // preference file; the user's data folder when empty
+    bool dump = false;
+    std::string screenshot;    // PNG written after the last frame (needs a window)
+    std::string content_dir;
+};
+
+struct OptionHelp {
+    std::string usage;         // "--level N"
+    std::string text;
+};
+
+struct GameHooks {
+    std::string first_scene = "demo";
+    std::function<void()> register_types;
+    // Takes a game option at args[i]; returns how many arguments it used (0: not ours,
+    // -1: ours but malformed).
+    std::function<int(const std::vector<std::string>& args, std::size_t i)> parse_option;
+    std::vector<OptionHelp> options;
+    std::function<void(World&, const AppOptions&)> on_start;  // after the first scene loads
+    std::function<void(World&)> on_frame;                      // after each frame
+    std::function<void(World&, nlohmann::json&)> add_dump;
+};
+
+// Parses the engine's options. False with `error` set on a bad command line.
+bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks, AppOptions& out,
+                   bool& show_help, std::string& error);
+std::string help_text(const GameHooks& hooks);
+// The JSON summary printed by --dump.
+void build_dump(World& world, const GameHooks& hooks, nlohmann::json& out);
+
+// Runs the game; returns the process exit code.
+int run_app(int argc, char** argv, const GameHooks& hooks);
+
+constexpr long long kDefaultHeadlessFrames = 600;
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The player's key-value preference store: integers, floats and strings by key, on SQLite.
+// Every write is committed at once; a corrupt file is moved aside and a fresh store is used.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Prefs {
+public:
+    using Value = std::variant<int, float, std::string>;
+
+    // Opens (or creates) the store at `path`; ":memory:" keeps it in memory only.
+    explicit Prefs(const std::string& path);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    bool has_key(std::string_view key) const;
+    // An absent key, or one holding another type, reads as the default.
+    int get_int(std::string_view key, int def = 0) const;
+    float get_float(std::string_view key, float def = 0.0f) const;
+    std::string get_string(std::string_view key, std::string_view def = "") const;
+
+    void set_int(std::string_view key, int value);
+    void set_float(std::string_view key, float value);
+    void set_string(std::string_view key, std::string_view value);
+
+    // Every key with its value, sorted by key (for the headless dump).
+    std::vector<std::pair<std::string, Value>> all() const;
+    const std::string& path() const;
+
+    // The process-wide store the game uses; set by the app at start-up.
+    static Prefs& instance();
+    static void set_instance(std::unique_ptr<Prefs> prefs);
+    // The user's data folder file the desktop game uses when no --prefs is given.
+    static std::string default_path();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

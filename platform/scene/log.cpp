@@ -1,0 +1,71 @@
+#include "platform/scene/log.h"
+
+#include <array>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct Ring {
+    std::array<std::string, Log::kCapacity> lines;
+    std::size_t next = 0;   // slot the next line goes to
+    std::size_t size = 0;   // lines kept
+    bool echo = true;
+};
+
+Ring& ring() {
+    static Ring r;
+    return r;
+}
+
+const char* prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void Log::write(LogLevel level, std::string_view line) {
+    Ring& r = ring();
+    r.lines[r.next].assign(line);
+    r.next = (r.next + 1) % kCapacity;
+    if (r.size < kCapacity) ++r.size;
+    if (r.echo) {
+        std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
+    }
+}
+
+std::vector<std::string> Log::last(std::size_t count) {
+    Ring& r = ring();
+    if (count > r.size) count = r.size;
+    std::vector<std::string> out;
+    out.reserve(count);
+    std::size_t start = (r.next + kCapacity - count) % kCapacity;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(r.lines[(start + i) % kCapacity]);
+    return out;
+}
+
+bool Log::contains(std::string_view text) { return count(text) > 0; }
+
+std::size_t Log::count(std::string_view text) {
+    Ring& r = ring();
+    std::size_t n = 0;
+    std::size_t start = (r.next + kCapacity - r.size) % kCapacity;
+    for (std::size_t i = 0; i < r.size; ++i) {
+        if (r.lines[(start + i) % kCapacity].find(text) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+void Log::clear() {
+    Ring& r = ring();
+    r.size = 0;
+    r.next = 0;
+}
+
+void Log::set_echo(bool on) { ring().echo = on; }
+
+}  // namespace engine

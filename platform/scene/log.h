@@ -1,0 +1,33 @@
+#pragma once
+// Plain log lines to stderr and to a ring buffer that tests and the headless dump read.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+public:
+    static void info(std::string_view line) { write(LogLevel::Info, line); }
+    static void warning(std::string_view line) { write(LogLevel::Warning, line); }
+    static void error(std::string_view line) { write(LogLevel::Error, line); }
+    static void write(LogLevel level, std::string_view line);
+
+    // The last `count` lines, oldest first (as written, without the level prefix).
+    static std::vector<std::string> last(std::size_t count);
+    // True when any kept line contains `text`.
+    static bool contains(std::string_view text);
+    // How many kept lines contain `text`.
+    static std::size_t count(std::string_view text);
+    static void clear();
+    // Echo to stderr (on by default; tests may silence it).
+    static void set_echo(bool on);
+
+    static constexpr std::size_t kCapacity = 2048;
+};
+
+}  // namespace engine

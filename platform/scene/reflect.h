@@ -1,0 +1,252 @@
+#pragma once
+// Field reflection: how each field type reads from and writes to scene-file JSON. Include
+// this in the .cpp that defines a component's reflect().
+//
+// Scene-file spellings: numbers, bools, strings; vectors [x, y, z]; rotations as Euler
+// degrees [x, y, z] (or a quaternion [x, y, z, w]); colours [r, g, b, a] or "#rrggbb[aa]";
+// object references {"ref": local_id} or null; templates by name or null; lists as arrays.
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/load_context.h"
+#include "platform/scene/math.h"
+#include "platform/scene/name_id.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+namespace detail {
+inline bool numbers(const json& j, float* out, std::size_t n, std::string& err) {
+    if (!j.is_array() || j.size() != n) {
+        err = "expected an array of " + std::to_string(n) + " numbers";
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            err = "expected an array of " + std::to_string(n) + " numbers";
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+bool parse_hex_colour(std::string_view s, Color& out);
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static bool read(const json& j, bool& out, LoadContext&, std::string& err) {
+        if (!j.is_boolean()) return err = "expected true or false", false;
+        out = j.get<bool>();
+        return true;
+    }
+    static void write(const bool& v, json& j) { j = v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool read(const json& j, T& out, LoadContext&, std::string& err) {
+        if (!j.is_number_integer()) return err = "expected a whole number", false;
+        out = j.get<T>();
+        return true;
+    }
+    static void write(const T& v, json& j) { j = v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static bool read(const json& j, T& out, LoadContext&, std::string& err) {
+        if (!j.is_number_integer()) return err = "expected a whole number", false;
+        out = static_cast<T>(j.get<int>());
+        return true;
+    }
+    static void write(const T& v, json& j) { j = static_cast<int>(v); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool read(const json& j, T& out, LoadContext&, std::string& err) {
+        if (!j.is_number()) return err = "expected a number", false;
+        out = j.get<T>();
+        return true;
+    }
+    static void write(const T& v, json& j) { j = v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static bool read(const json& j, std::string& out, LoadContext&, std::string& err) {
+        if (!j.is_string()) return err = "expected a text", false;
+        out = j.get<std::string>();
+        return true;
+    }
+    static void write(const std::string& v, json& j) { j = v; }
+};
+
+template <>
+struct FieldCodec<NameId> {
+    static bool read(const json& j, NameId& out, LoadContext&, std::string& err) {
+        if (!j.is_string()) return err = "expected a text", false;
+        out = NameId(j.get<std::string>());
+        return true;
+    }
+    static void write(const NameId& v, json& j) { j = v.str(); }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static bool read(const json& j, Vec2& out, LoadContext&, std::string& err) {
+        float f[2];
+        if (!detail::numbers(j, f, 2, err)) return false;
+        out = {f[0], f[1]};
+        return true;
+    }
+    static void write(const Vec2& v, json& j) { j = json::array({v.x, v.y}); }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static bool read(const json& j, Vec3& out, LoadContext&, std::string& err) {
+        float f[3];
+        if (!detail::numbers(j, f, 3, err)) return false;
+        out = {f[0], f[1], f[2]};
+        return true;
+    }
+    static void write(const Vec3& v, json& j) { j = json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct FieldCodec<Quat> {
+    static bool read(const json& j, Quat& out, LoadContext&, std::string& err) {
+        float f[4];
+        if (j.is_array() && j.size() == 4) {
+            if (!detail::numbers(j, f, 4, err)) return false;
+            out = Quat{f[0], f[1], f[2], f[3]}.normalized();
+            return true;
+        }
+        if (!detail::numbers(j, f, 3, err)) {
+            err = "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]";
+            return false;
+        }
+        out = Quat::euler(f[0], f[1], f[2]);
+        return true;
+    }
+    static void write(const Quat& v, json& j) {
+        Vec3 e = v.euler_angles();
+        j = json::array({e.x, e.y, e.z});
+    }
+};
+
+template <>
+struct FieldCodec<Color> {
+    static bool read(const json& j, Color& out, LoadContext&, std::string& err) {
+        if (j.is_string()) {
+            if (detail::parse_hex_colour(j.get<std::string>(), out)) return true;
+            return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
+        }
+        float f[4] = {1, 1, 1, 1};
+        if (j.is_array() && j.size() == 3) {
+            if (!detail::numbers(j, f, 3, err)) return false;
+        } else if (!detail::numbers(j, f, 4, err)) {
+            return err = "expected a colour [r, g, b] or [r, g, b, a]", false;
+        }
+        out = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    static void write(const Color& v, json& j) { j = json::array({v.r, v.g, v.b, v.a}); }
+};
+
+template <>
+struct FieldCodec<ObjectRef> {
+    static bool read(const json& j, ObjectRef& out, LoadContext& ctx, std::string& err) {
+        if (j.is_null()) {
+            out = {};
+            return true;
+        }
+        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) {
+            return err = "expected an object reference {\"ref\": id} or null", false;
+        }
+        return ctx.resolve_object(j["ref"].get<long long>(), out, err);
+    }
+    static void write(const ObjectRef& v, json& j) {
+        j = v.alive() ? json{{"ref", v.index()}} : json(nullptr);
+    }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+    static bool read(const json& j, TemplateRef& out, LoadContext& ctx, std::string& err) {
+        if (j.is_null()) {
+            out = {};
+            return true;
+        }
+        if (!j.is_string()) return err = "expected a template name or null", false;
+        return ctx.resolve_template(j.get<std::string>(), out, err);
+    }
+    static void write(const TemplateRef& v, json& j) {
+        j = v.empty() ? json(nullptr) : json(v.name);
+    }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+    static bool read(const json& j, std::vector<E>& out, LoadContext& ctx, std::string& err) {
+        if (!j.is_array()) return err = "expected a list", false;
+        std::vector<E> tmp;
+        tmp.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            E e{};
+            if (!FieldCodec<E>::read(j[i], e, ctx, err)) {
+                err = "item " + std::to_string(i) + ": " + err;
+                return false;
+            }
+            tmp.push_back(std::move(e));
+        }
+        out = std::move(tmp);
+        return true;
+    }
+    static void write(const std::vector<E>& v, json& j) {
+        j = json::array();
+        for (const E& e : v) {
+            json x;
+            FieldCodec<E>::write(e, x);
+            j.push_back(std::move(x));
+        }
+    }
+};
+
+template <class T>
+template <class Member, class Owner>
+void Reflect<T>::field(std::string_view name, Member Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    FieldInfo f;
+    f.name = name;
+    f.read = [member](Component& c, const json& j, LoadContext& ctx, std::string& err) {
+        return FieldCodec<Member>::read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, ctx, err);
+    };
+    f.check = [](const json& j, LoadContext& ctx, std::string& err) {
+        Member tmp{};
+        return FieldCodec<Member>::read(j, tmp, ctx, err);
+    };
+    f.write = [member](const Component& c, json& j) {
+        FieldCodec<Member>::write(static_cast<const Owner&>(static_cast<const T&>(c)).*member, j);
+    };
+    for (auto& existing : info_.fields) {
+        if (existing.name == f.name) {
+            existing = std::move(f);  // a derived type redefines a parent's field
+            return;
+        }
+    }
+    info_.fields.push_back(std::move(f));
+}
+
+}  // namespace engine

@@ -1,0 +1,485 @@
+#include "platform/prefs/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scene/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Value = Prefs::Value;
+using Entries = std::vector<std::pair<std::string, Value>>;
+
+std::string read_bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Overwrites `count` bytes at `offset` with a fixed junk pattern.
+void smash(const std::string& file, std::size_t offset, std::size_t count) {
+    std::string bytes = read_bytes(file);
+    ASSERT_LE(offset + count, bytes.size());
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[offset + i] = static_cast<char>(0xA5 ^ i);
+    write_bytes(file, bytes);
+}
+
+// Builds a database by hand, for files the store itself would never write.
+void sqlite_exec(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// Floats compare by bit pattern (so -0.0 is not 0.0), and any NaN matches any NaN.
+bool same_value(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a)) {
+        const float fb = std::get<float>(b);
+        if (std::isnan(*fa) || std::isnan(fb)) return std::isnan(*fa) && std::isnan(fb);
+        return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(fb);
+    }
+    return a == b;
+}
+
+void set_value(Prefs& p, const std::string& key, const Value& v) {
+    if (const int* i = std::get_if<int>(&v)) p.set_int(key, *i);
+    if (const float* f = std::get_if<float>(&v)) p.set_float(key, *f);
+    if (const std::string* s = std::get_if<std::string>(&v)) p.set_string(key, *s);
+}
+
+// Checks that the store holds exactly `expected` (already sorted by key), through every getter.
+void expect_holds(const Prefs& p, const Entries& expected) {
+    const Entries all = p.all();
+    ASSERT_EQ(all.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [key, want] = expected[i];
+        SCOPED_TRACE("key '" + key + "'");
+        EXPECT_EQ(all[i].first, key);
+        EXPECT_TRUE(same_value(all[i].second, want));
+        EXPECT_TRUE(p.has_key(key));
+        if (const int* v = std::get_if<int>(&want)) {
+            EXPECT_EQ(p.get_int(key, ~*v), *v);
+        }
+        if (const std::string* v = std::get_if<std::string>(&want)) {
+            EXPECT_EQ(p.get_string(key, "\x01sentinel"), *v);
+        }
+        if (const float* v = std::get_if<float>(&want)) {
+            EXPECT_TRUE(same_value(p.get_float(key, 12345.0f), *v));
+        }
+    }
+}
+
+Entries sorted(Entries e) {
+    std::sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return e;
+}
+
+class PrefsFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        Log::set_echo(false);
+        Log::clear();
+        std::string templ = testing::TempDir() + "prefs_test_XXXXXX";
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+        path_ = (fs::path(dir_) / "prefs.db").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(PrefsFile, ValuesRoundTripExactlyAndSurviveReopening) {
+    const Entries values = sorted({
+        {"int.zero", 0},
+        {"int.negative", -1},
+        {"int.min", std::numeric_limits<int>::min()},
+        {"int.max", std::numeric_limits<int>::max()},
+        {"float.tenth", 0.1f},
+        {"float.whole", 3.0f},
+        {"float.negzero", -0.0f},
+        {"float.denorm", std::numeric_limits<float>::denorm_min()},
+        {"float.max", std::numeric_limits<float>::max()},
+        {"float.lowest", std::numeric_limits<float>::lowest()},
+        {"float.inf", std::numeric_limits<float>::infinity()},
+        {"float.neginf", -std::numeric_limits<float>::infinity()},
+        {"float.nan", std::numeric_limits<float>::quiet_NaN()},
+        {"str.empty", std::string()},
+        {"str.number", std::string("0042")},
+        {"str.utf8", std::string("Zielfernrohr \xc3\xa9\xe2\x9c\x93")},
+        {"str.nul", std::string("before\0after", 12)},
+        {"str.long", std::string(100000, 'x')},
+    });
+    {
+        Prefs p(path_);
+        for (const auto& [key, v] : values)
+            set_value(p, key, v);
+        expect_holds(p, values);
+    }
+    Prefs reopened(path_);
+    expect_holds(reopened, values);
+    EXPECT_EQ(reopened.path(), path_);
+    EXPECT_TRUE(Log::last(Log::kCapacity).empty());
+}
+
+TEST_F(PrefsFile, OverwritingReplacesValueAndType) {
+    {
+        Prefs p(path_);
+        p.set_int("fov", 70);
+        p.set_int("fov", 90);
+        p.set_int("crosshair", 2);
+        p.set_string("crosshair", "dot");
+        p.set_float("sens", 1.5f);
+        p.set_int("sens", 3);
+        p.set_string(std::string_view(), "empty key");  // a null data() is still the key ""
+    }
+    Prefs p(path_);
+    expect_holds(p, {{"", std::string("empty key")},
+                     {"crosshair", std::string("dot")},
+                     {"fov", 90},
+                     {"sens", 3}});
+}
+
+TEST(PrefsMemory, AbsentAndWrongTypeKeysReadAsTheDefault) {
+    Prefs p(":memory:");
+    p.set_int("an_int", 5);
+    p.set_float("a_float", 0.5f);
+    p.set_string("a_string", "hello");
+
+    struct Case {
+        const char* key;
+        bool present;
+    };
+    for (const Case c : {Case{"missing", false}, Case{"an_int", true}, Case{"a_float", true},
+                         Case{"a_string", true}}) {
+        SCOPED_TRACE(c.key);
+        const std::string key = c.key;
+        EXPECT_EQ(p.has_key(key), c.present);
+        if (key != "an_int") {
+            EXPECT_EQ(p.get_int(key), 0);
+            EXPECT_EQ(p.get_int(key, -7), -7);
+        }
+        if (key != "a_float") {
+            EXPECT_EQ(p.get_float(key), 0.0f);
+            EXPECT_EQ(p.get_float(key, 2.25f), 2.25f);
+        }
+        if (key != "a_string") {
+            EXPECT_EQ(p.get_string(key), "");
+            EXPECT_EQ(p.get_string(key, "fallback"), "fallback");
+        }
+    }
+    EXPECT_EQ(p.get_int("an_int", -7), 5);
+    EXPECT_EQ(p.get_float("a_float", 2.25f), 0.5f);
+    EXPECT_EQ(p.get_string("a_string", "fallback"), "hello");
+
+    // Each in-memory store is its own.
+    Prefs other(":memory:");
+    EXPECT_TRUE(other.all().empty());
+    EXPECT_EQ(other.path(), ":memory:");
+}
+
+TEST_F(PrefsFile, KeysAndValuesThatLookLikeSqlAreOrdinaryData) {
+    const std::vector<std::string> hostile = {
+        "a'); DROP TABLE prefs;--",
+        "'",
+        "\"",
+        "''; DELETE FROM prefs WHERE '1'='1",
+        "x\" OR \"1\"=\"1",
+        "?1",
+        ":key",
+        "%_",
+        "prefs",
+        "); PRAGMA writable_schema=ON; --",
+        std::string("nul\0tail", 8),
+        "",
+    };
+    Entries expected;
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        expected.emplace_back(hostile[i], hostile[(i + 1) % hostile.size()]);
+    }
+    expected = sorted(expected);
+    {
+        Prefs p(path_);
+        for (const auto& [key, v] : expected)
+            set_value(p, key, v);
+        p.set_int("after", 1);  // the table is still there and writable
+        expected.emplace_back("after", 1);
+        expected = sorted(expected);
+        expect_holds(p, expected);
+    }
+    Prefs reopened(path_);
+    expect_holds(reopened, expected);
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+}
+
+TEST(PrefsMemory, AllIsSortedByteWise) {
+    Prefs p(":memory:");
+    for (const char* key : {"b", "a\xc3\xa9", "B", "a", "ab", "_", "10", "9"})
+        p.set_int(key, 1);
+    std::vector<std::string> keys;
+    for (const auto& [key, v] : p.all())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"10", "9", "B", "_", "a", "ab", "a\xc3\xa9", "b"}));
+}
+
+TEST_F(PrefsFile, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
+    {
+        Prefs p(path_);
+        p.set_int("volume", 3);
+        p.set_string("keep", "me");
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Prefs p(path_);
+        p.set_int("volume", 7);
+        p.set_float("sensitivity", 0.35f);
+        p.set_string("callsign", "ghost");
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    Prefs p(path_);
+    expect_holds(p, {{"callsign", std::string("ghost")},
+                     {"keep", std::string("me")},
+                     {"sensitivity", 0.35f},
+                     {"volume", 7}});
+}
+
+// A store with enough rows to span many pages, closed cleanly so everything is in the main file.
+void make_big_store(const std::string& file) {
+    Prefs p(file);
+    for (int i = 0; i < 400; ++i)
+        p.set_string("key." + std::to_string(i), std::string(200, 'v'));
+}
+
+std::size_t page_size(const std::string& file) {
+    const std::string bytes = read_bytes(file);
+    return (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes[17]);
+}
+
+TEST_F(PrefsFile, UnusableFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const std::string& f) {
+             std::string junk(8192, '\0');
+             for (std::size_t i = 0; i < junk.size(); ++i)
+                 junk[i] = static_cast<char>(i * 131);
+             write_bytes(f, junk);
+         }},
+        {"damaged file header",
+         [](const std::string& f) {
+             make_big_store(f);
+             smash(f, 16, 8);  // page size, format versions, reserved bytes
+         }},
+        {"damaged page mid-file",
+         [](const std::string& f) {
+             make_big_store(f);
+             smash(f, 5 * page_size(f), 16);  // a b-tree page header well inside the file
+         }},
+        {"other table layout",
+         [](const std::string& f) {
+             sqlite_exec(f,
+                         "CREATE TABLE prefs (name TEXT, data BLOB); INSERT INTO prefs "
+                         "VALUES ('a', x'00');");
+         }},
+        {"someone else's database",
+         [](const std::string& f) {
+             sqlite_exec(f, "CREATE TABLE scores (player TEXT, points INTEGER);");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (fs::path(dir_) / (std::string(c.name) + ".db")).string();
+        c.make(file);
+        const std::string original = read_bytes(file);
+        Log::clear();
+        {
+            Prefs p(file);
+            EXPECT_TRUE(p.all().empty());
+            EXPECT_FALSE(p.has_key("key.1"));
+            p.set_int("fresh", 1);
+        }
+        // The bad file is kept, untouched, for a bug report; one line says where it went.
+        EXPECT_EQ(read_bytes(file + ".corrupt"), original);
+        EXPECT_EQ(Log::count(file), 1u);
+        EXPECT_TRUE(Log::contains(file + ".corrupt"));
+
+        Prefs reopened(file);
+        expect_holds(reopened, {{"fresh", 1}});
+        EXPECT_EQ(Log::count(file), 1u);
+    }
+}
+
+TEST_F(PrefsFile, MovingAsideTakesSidecarsAndNeverOverwritesAnEarlierCopy) {
+    write_bytes(path_, std::string(4096, '#'));
+    write_bytes(path_ + "-wal", "stale log");
+    write_bytes(path_ + "-shm", "stale index");
+    write_bytes(path_ + ".corrupt", "earlier copy");
+    {
+        Prefs p(path_);
+        EXPECT_TRUE(p.all().empty());
+        p.set_string("map", "dam");
+    }
+    EXPECT_EQ(read_bytes(path_ + ".corrupt"), "earlier copy");
+    EXPECT_EQ(read_bytes(path_ + ".corrupt.1"), std::string(4096, '#'));
+    EXPECT_EQ(read_bytes(path_ + ".corrupt.1-wal"), "stale log");
+    EXPECT_TRUE(fs::exists(path_ + ".corrupt.1-shm"));  // SQLite rewrites the index itself
+    EXPECT_EQ(Log::count(path_ + ".corrupt.1"), 1u);
+
+    Prefs reopened(path_);
+    expect_holds(reopened, {{"map", std::string("dam")}});
+}
+
+TEST_F(PrefsFile, RowsThatDoNotMatchTheirTypeAreSkippedAndTheRestKept) {
+    sqlite_exec(path_,
+                "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value);"
+                "INSERT INTO prefs VALUES ('good', 'int', 5), ('word', 'int', 'five'),"
+                " ('colour', 'rgb', 1), ('num', 'string', 3), ('huge', 'int', 1099511627776),"
+                " ('ratio', 'float', 2);");
+    {
+        Prefs p(path_);
+        expect_holds(p, {{"good", 5}, {"ratio", 2.0f}});
+        EXPECT_EQ(Log::count(path_), 1u);
+        p.set_int("word", 4);
+    }
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    Prefs reopened(path_);
+    expect_holds(reopened, {{"good", 5}, {"ratio", 2.0f}, {"word", 4}});
+}
+
+TEST_F(PrefsFile, CreatesMissingParentFolders) {
+    const std::string nested = (fs::path(dir_) / "a" / "b" / "prefs.db").string();
+    {
+        Prefs p(nested);
+        p.set_float("zoom", 4.0f);
+    }
+    EXPECT_TRUE(fs::is_regular_file(nested));
+    Prefs reopened(nested);
+    expect_holds(reopened, {{"zoom", 4.0f}});
+    EXPECT_TRUE(Log::last(Log::kCapacity).empty());
+}
+
+TEST_F(PrefsFile, FallsBackToMemoryWhenNoFileCanBeMade) {
+    // A plain file where the folder should be: no folder can be made, whoever runs the test.
+    const std::string blocker = (fs::path(dir_) / "blocker").string();
+    write_bytes(blocker, "not a folder");
+    const std::string file = (fs::path(blocker) / "sub" / "prefs.db").string();
+
+    Prefs p(file);
+    EXPECT_EQ(p.path(), file);
+    EXPECT_EQ(Log::count(file), 1u);
+    p.set_int("still", 1);
+    p.set_string("works", "yes");
+    expect_holds(p, {{"still", 1}, {"works", std::string("yes")}});
+    EXPECT_EQ(read_bytes(blocker), "not a folder");
+}
+
+TEST(PrefsInstance, LazilyInMemoryUntilReplaced) {
+    Prefs::set_instance(nullptr);
+    Prefs& lazy = Prefs::instance();
+    EXPECT_EQ(lazy.path(), ":memory:");
+    EXPECT_EQ(&Prefs::instance(), &lazy);
+    lazy.set_int("seen", 1);
+    EXPECT_EQ(Prefs::instance().get_int("seen"), 1);
+
+    auto replacement = std::make_unique<Prefs>(":memory:");
+    Prefs* raw = replacement.get();
+    Prefs::set_instance(std::move(replacement));
+    EXPECT_EQ(&Prefs::instance(), raw);
+    EXPECT_FALSE(Prefs::instance().has_key("seen"));
+
+    Prefs::set_instance(nullptr);
+    EXPECT_FALSE(Prefs::instance().has_key("seen"));
+}
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PrefsDefaultPath, UsesXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/p", "/data/xdg/sniper/prefs.db"},
+        {"/data/xdg/", "/home/p", "/data/xdg/sniper/prefs.db"},
+        {nullptr, "/home/p", "/home/p/.local/share/sniper/prefs.db"},
+        {"", "/home/p", "/home/p/.local/share/sniper/prefs.db"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/sniper/prefs.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(Prefs::default_path(), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace engine
