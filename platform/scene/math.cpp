@@ -75,8 +75,10 @@ Quat slerp(Quat a, Quat b, float t) {
 }
 
 float angle_between(Quat a, Quat b) {
-    float d = std::min(std::fabs(dot(a, b)), 1.0f);
-    return 2.0f * std::acos(d) * kRad2Deg;
+    // From the relative rotation's vector part: acos near 1 loses most of a float's digits.
+    Quat r = a.inverse() * b;
+    float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(v, std::fabs(r.w)) * kRad2Deg;
 }
 
 Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {

@@ -518,7 +518,6 @@ void World::step(float dt) {
     run_hook(1, &Component::update);
     for (System* s : systems_) s->after_update();
     scheduler_.run_due();
-    flush_starts();
     run_hook(2, &Component::late_update);
 
     flush_destroyed();

@@ -10,8 +10,9 @@
 //   5. late_update
 //   6. end-of-frame destruction, then a pending scene load
 //   7. systems' end_frame (rendering)
-// Pending start() calls run before steps 2, 3 and 5, so start always precedes a
-// component's first fixed_update, update or late_update.
+// Pending start() calls run before steps 2 and 3, so start always precedes a component's
+// first fixed_update or update; a component made during update (or later in the frame)
+// starts on the next frame and gets no late_update before that.
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,71 @@
+#pragma once
+// Touch and pointer input. The mouse acts as finger 0, so the game plays on a desktop.
+// The window (or scripted input in tests and headless runs) feeds raw events; the frame's
+// touches are read through touch_count()/touch(i), as a phone reports them:
+//   began on the frame the finger went down, moved/stationary while it stays,
+//   ended/cancelled on the frame it went up (then it is gone the next frame).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scene/math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int finger_id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;        // pixels, origin at the bottom-left as phones report them
+    Vec2 delta_position;  // since the last frame
+};
+
+// Window size in pixels; the widgets scale from the reference 1280x800.
+struct Screen {
+    static inline int width = 1280;
+    static inline int height = 800;
+    static inline bool sleep_allowed = true;
+};
+
+enum class Key : std::uint16_t {
+    Unknown, Escape, Space, Enter, Tab, Backspace, Left, Right, Up, Down,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, F1, F2, F3, F4, F11, Count
+};
+
+class Input {
+public:
+    static Input& instance();
+
+    // Raw events (window or script); positions in pixels with a top-left origin as windows
+    // report them. They take effect in the next begin_frame().
+    void pointer_down(int finger, float x, float y);
+    void pointer_move(int finger, float x, float y);
+    void pointer_up(int finger, float x, float y);
+    void pointer_cancel(int finger);
+    void key_down(Key k);
+    void key_up(Key k);
+    void text_input(const std::string& utf8);
+
+    // Called once a frame before anything reads input.
+    void begin_frame();
+
+    int touch_count() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+    bool key_held(Key k) const;
+    bool key_pressed(Key k) const;   // went down this frame
+    const std::string& frame_text() const { return frame_text_; }
+    void reset();
+
+private:
+    struct Event;
+    std::vector<Touch> touches_;
+    std::string frame_text_;
+    // implementation details are the input module's own
+    struct State;
+    State* state_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+// The command line and the headless run as a user starts them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/app/app.h"
+
+namespace {
+
+using engine::AppOptions;
+using engine::GameHooks;
+
+std::string run(const std::string& args, int* status = nullptr) {
+    std::string cmd = std::string(SNIPER_BINARY) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = pclose(p);
+    if (status) *status = st;
+    return out;
+}
+
+TEST(CommandLine, ParsesTheEngineOptionsAndRefusesBadOnes) {
+    GameHooks hooks;
+    AppOptions o;
+    bool help = false;
+    std::string err;
+    ASSERT_TRUE(engine::parse_options({"sniper", "--headless", "--frames", "120", "--seed", "9",
+                                       "--scene", "demo", "--prefs", "/tmp/p.db", "--dump"},
+                                      hooks, o, help, err));
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(o.scene, "demo");
+    EXPECT_EQ(o.prefs, "/tmp/p.db");
+    EXPECT_TRUE(o.dump);
+    const std::vector<std::vector<std::string>> bad = {
+        {"sniper", "--frames"}, {"sniper", "--frames", "x"}, {"sniper", "--frames", "-3"},
+        {"sniper", "--bogus"},  {"sniper", "--seed", "99999999999"},
+    };
+    for (const auto& args : bad) {
+        AppOptions b;
+        EXPECT_FALSE(engine::parse_options(args, hooks, b, help, err)) << args.back();
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+TEST(CommandLine, GameOptionsGoThroughTheHook) {
+    GameHooks hooks;
+    int level = 0;
+    hooks.parse_option = [&](const std::vector<std::string>& a, std::size_t i) {
+        if (a[i] != "--level") return 0;
+        if (i + 1 >= a.size()) return -1;
+        level = std::stoi(a[i + 1]);
+        return 2;
+    };
+    AppOptions o;
+    bool help = false;
+    std::string err;
+    EXPECT_TRUE(engine::parse_options({"sniper", "--level", "4", "--headless"}, hooks, o, help, err));
+    EXPECT_EQ(level, 4);
+    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(engine::parse_options({"sniper", "--level"}, hooks, o, help, err));
+}
+
+TEST(HeadlessRun, DumpsOneJsonObjectAfterTheFrames) {
+    std::string prefs = testing::TempDir() + "app_test_prefs.db";
+    std::remove(prefs.c_str());
+    int status = 0;
+    std::string out = run("--headless --frames 120 --dump --scene demo --prefs " + prefs, &status);
+    ASSERT_EQ(status, 0) << out;
+    auto j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << out;
+    EXPECT_EQ(j["frame"], 120);
+    EXPECT_EQ(j["scene"], "demo");
+    EXPECT_NEAR(j["time"].get<double>(), 2.0, 1e-3);
+    EXPECT_EQ(j["time_scale"], 1.0);
+    EXPECT_TRUE(j["prefs"].is_object());
+    EXPECT_GT(j["objects"].get<int>(), 0);
+    ASSERT_TRUE(j["log"].is_array());
+    EXPECT_LE(j["log"].size(), 200u);
+    // The same seed gives the same run.
+    std::string again = run("--headless --frames 120 --dump --scene demo --prefs " + prefs);
+    EXPECT_EQ(out, again);
+}
+
+TEST(HeadlessRun, AMissingFirstSceneEndsWithAnErrorNotACrash) {
+    int status = 0;
+    std::string out = run("--headless --frames 5 --dump --scene no_such_scene --prefs :memory:",
+                          &status);
+    EXPECT_NE(status, 0);
+    auto j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << out;
+    EXPECT_NE(j["log"].dump().find("no_such_scene"), std::string::npos);
+}
+
+TEST(HeadlessRun, HelpListsTheOptions) {
+    int status = 0;
+    std::string out = run("--help", &status);
+    EXPECT_EQ(status, 0);
+    for (const char* opt : {"--headless", "--frames", "--scene", "--seed", "--prefs", "--dump"}) {
+        EXPECT_NE(out.find(opt), std::string::npos) << opt;
+    }
+}
+
+}  // namespace

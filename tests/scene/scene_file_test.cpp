@@ -1,0 +1,198 @@
+// Scene and template files: hierarchy, fields, references, refusals, loading in the
+// background.
+
+#include <gtest/gtest.h>
+
+#include "platform/scene/log.h"
+#include "platform/scene/scene_manager.h"
+#include "test_components.h"
+
+namespace coretest {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class SceneFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_test_types();
+        events().clear();
+        Log::clear();
+        Log::set_echo(false);
+        world.scenes().set_content_dir("/nonexistent");
+        world.scenes().add_template_source("crate", R"({
+            "name": "Crate", "tag": "crate",
+            "components": [{"type": "fields_holder", "count": 1, "target": {"ref": 2}}],
+            "children": [{"id": 2, "name": "Lid", "position": [0, 1, 0]}]
+        })");
+        world.scenes().add_scene_source("level", R"({
+            "objects": [
+              {"id": 1, "name": "Player", "tag": "Player", "layer": 8, "position": [1, 2, 3],
+               "rotation": [0, 90, 0],
+               "components": [{"type": "fields_holder", "count": 5, "speed": 2.5, "flag": true,
+                               "label": "hi", "point": [1, 2, 3], "tint": "#ff000080",
+                               "target": {"ref": 3}, "prefab": "crate", "numbers": [4, 5],
+                               "points": [{"ref": 1}, {"ref": 3}, null]}],
+               "children": [{"id": 3, "name": "Gun", "active": false}]},
+              {"template": "crate", "name": "Crate2", "position": [0, 0, 9],
+               "components": [{"type": "fields_holder", "count": 7}]}
+            ]})");
+    }
+    void TearDown() override { Log::set_echo(true); }
+    World world;
+};
+
+TEST_F(SceneFiles, LoadsHierarchyFieldsReferencesAndTemplateOverrides) {
+    ASSERT_TRUE(world.scenes().load_now("level"));
+    GameObject* player = world.find_with_tag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->layer(), 8);
+    EXPECT_EQ(player->transform().position(), Vec3(1, 2, 3));
+    auto* f = player->get_component<fields_holder>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->count, 5);
+    EXPECT_FLOAT_EQ(f->speed, 2.5f);
+    EXPECT_TRUE(f->flag);
+    EXPECT_EQ(f->label, "hi");
+    EXPECT_NEAR(f->tint.a, 0.5f, 0.01f);
+    GameObject* gun = player->find_child("Gun");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_FALSE(gun->active_self());
+    EXPECT_EQ(f->target.get(), gun);
+    EXPECT_EQ(f->numbers, (std::vector<int>{4, 5}));
+    ASSERT_EQ(f->points.size(), 3u);
+    EXPECT_EQ(f->points[0].get(), player);
+    EXPECT_FALSE(f->points[2].alive());
+    ASSERT_FALSE(f->prefab.empty());
+
+    // The template instance: its own field values over the template's, its inner reference
+    // bound to its own child.
+    GameObject* crate = world.find("Crate2");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->tag_name(), "crate");
+    auto* cf = crate->get_component<fields_holder>();
+    EXPECT_EQ(cf->count, 7);
+    EXPECT_EQ(cf->target.get(), crate->find_child("Lid"));
+    EXPECT_EQ(crate->components().size(), 1u);
+
+    // Instantiating the template from the reference.
+    GameObject* made = world.scenes().instantiate(f->prefab, {5, 0, 0}, Quat::identity());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "Crate");
+    EXPECT_EQ(made->transform().position(), Vec3(5, 0, 0));
+    EXPECT_EQ(made->get_component<fields_holder>()->count, 1);
+}
+
+TEST_F(SceneFiles, AwakeRunsAfterTheWholeFileIsWired) {
+    world.scenes().add_scene_source("wired", R"({"objects": [
+        {"name": "A", "components": [{"type": "recorder", "label": "a"}]},
+        {"name": "B", "components": [{"type": "recorder", "label": "b"}]}]})");
+    ASSERT_TRUE(world.scenes().load_now("wired"));
+    // Labels were set from the file before any hook ran.
+    std::vector<std::string> want = {"a:awake", "a:enable", "b:awake", "b:enable"};
+    EXPECT_EQ(events(), want);
+}
+
+TEST_F(SceneFiles, BadFilesAreRefusedWithOneLineNamingFileObjectAndField) {
+    ASSERT_TRUE(world.scenes().load_now("level"));
+    struct Case {
+        const char* json;
+        const char* expect;  // in the one error line
+    };
+    const Case cases[] = {
+        {R"({"objects": [ {"name": "A",, } ]})", "scenes/bad.json: not JSON"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B",
+             "components": [{"type": "no_such_thing"}]}]}]})",
+         "scenes/bad.json: object \"A/B\": field \"no_such_thing\": unknown component"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "fields_holder", "cuont": 1}]}]})",
+         "object \"A\": field \"fields_holder.cuont\": unknown field"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "fields_holder", "count": "x"}]}]})",
+         "object \"A\": field \"fields_holder.count\": expected a whole number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "fields_holder",
+             "target": {"ref": 99}}]}]})",
+         "object \"A\": field \"fields_holder.target\": dangling reference to id 99"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "fields_holder",
+             "prefab": "nope"}]}]})",
+         "field \"fields_holder.prefab\": unknown template \"nope\""},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "object \"A\": field \"position\": expected an array of 3 numbers"},
+        {R"({"objects": [{"name": "A", "id": 1}, {"name": "B", "id": 1}]})", "id 1 used twice"},
+    };
+    for (const Case& c : cases) {
+        Log::clear();
+        world.scenes().add_scene_source("bad", c.json);
+        EXPECT_FALSE(world.scenes().load_now("bad")) << c.json;
+        auto lines = Log::last(10);
+        ASSERT_EQ(lines.size(), 1u) << c.json;
+        EXPECT_NE(lines[0].find(c.expect), std::string::npos) << lines[0];
+        // Nothing of the bad file was made and the current scene goes on.
+        EXPECT_EQ(world.scenes().active_scene(), "level");
+        EXPECT_NE(world.find_with_tag("Player"), nullptr);
+    }
+    world.step(kStep);
+}
+
+TEST_F(SceneFiles, SceneNamesCannotLeaveTheContentFolder) {
+    EXPECT_FALSE(world.scenes().load_now("../../etc/passwd"));
+    EXPECT_TRUE(Log::contains("bad scene name"));
+}
+
+TEST_F(SceneFiles, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
+    ASSERT_TRUE(world.scenes().load_now("level"));
+    world.scenes().add_scene_source("menu", R"({"objects": [{"name": "Menu", "tag": "menu"}]})");
+    auto op = world.scenes().load_scene_async("menu");
+    op->allow_scene_activation = false;
+    float last = 0;
+    for (int i = 0; i < 20; ++i) {
+        world.step(kStep);
+        EXPECT_GE(op->progress(), last);
+        EXPECT_LE(op->progress(), 0.9f);
+        last = op->progress();
+    }
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->is_done());
+    EXPECT_EQ(world.scenes().active_scene(), "level");
+    EXPECT_NE(world.find_with_tag("Player"), nullptr);  // the old scene plays on
+
+    op->allow_scene_activation = true;
+    world.step(kStep);
+    EXPECT_TRUE(op->is_done());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(world.scenes().active_scene(), "menu");
+    EXPECT_EQ(world.find_with_tag("Player"), nullptr);
+    EXPECT_NE(world.find_with_tag("menu"), nullptr);
+}
+
+TEST_F(SceneFiles, BackgroundLoadOfABadFileFailsAndKeepsTheScene) {
+    ASSERT_TRUE(world.scenes().load_now("level"));
+    world.scenes().add_scene_source("broken", "{ nope");
+    auto op = world.scenes().load_scene_async("broken");
+    for (int i = 0; i < 5; ++i) world.step(kStep);
+    EXPECT_TRUE(op->is_done());
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(world.scenes().active_scene(), "level");
+    EXPECT_TRUE(Log::contains("scene \"broken\" refused"));
+}
+
+TEST_F(SceneFiles, ReloadMakesTheSceneAnewAndPersistentObjectsSurvive) {
+    ASSERT_TRUE(world.scenes().load_now("level"));
+    GameObject& keeper = world.create("ads");
+    world.dont_destroy_on_load(keeper);
+    ObjectRef old_player = world.find_with_tag("Player");
+    ObjectRef k = &keeper;
+    world.scenes().reload_scene();
+    world.step(kStep);
+    EXPECT_FALSE(old_player.alive());
+    EXPECT_NE(world.find_with_tag("Player"), nullptr);
+    EXPECT_TRUE(k.alive());
+}
+
+TEST_F(SceneFiles, TemplatesThatContainThemselvesAreRefused) {
+    world.scenes().add_template_source("loop", R"({"name": "L", "children": [{"template": "loop"}]})");
+    std::string err;
+    EXPECT_EQ(world.scenes().find_template("loop", err), nullptr);
+    EXPECT_NE(err.find("contains itself"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace coretest
