@@ -9,6 +9,9 @@
 //   co_await other_task();        runs another sequence to its end
 // A wait never ends in the frame it began. A sequence ends with its component, or when its
 // object is deactivated.
+// Write sequences as member functions (Task run();) or as lambdas without captures that take
+// their state as parameters: a capturing lambda's captures die with the lambda object, long
+// before the sequence ends.
 
 #include <coroutine>
 #include <cstdint>

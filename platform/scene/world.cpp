@@ -90,7 +90,7 @@ void World::destroy(Component& c) {
 }
 
 void World::destroy_immediate(GameObject& obj) {
-    if (stepping_ > 0 && building_ == 0) {
+    if (stepping_ > 0) {
         // Object lists are being walked: fall back to the end of the frame.
         destroy(obj);
         return;
@@ -143,6 +143,9 @@ void World::destroy_now(GameObject& obj) {
 }
 
 void World::release_component(Component& c) {
+    destroy_components_.erase(
+        std::remove(destroy_components_.begin(), destroy_components_.end(), &c),
+        destroy_components_.end());
     scheduler_.stop_all(&c);
     scheduler_.cancel_all(&c);
     for (int h = 0; h < kHookListCount; ++h) {

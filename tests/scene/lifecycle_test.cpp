@@ -241,3 +241,29 @@ TEST_F(Lifecycle, FindObjectsOfTypeSeesOnlyActiveUnlessAsked) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+// Destroys a sibling component while its own object goes.
+class sibling_killer : public Component {
+public:
+    void on_destroy() override {
+        if (auto* r = game_object().get_component<recorder>()) world().destroy(*r);
+    }
+};
+
+TEST(LifecycleEdges, ComponentQueuedForDestructionDuringItsObjectsDestructionIsSafe) {
+    register_test_types();
+    World world;
+    GameObject& o = world.create("o");
+    o.add_component<sibling_killer>();
+    o.add_component<recorder>();
+    world.destroy(o);
+    world.step(1.0f / 60);  // under the sanitizers this would catch a freed component
+    world.step(1.0f / 60);
+    EXPECT_EQ(world.object_count(), 0u);
+}
+
+}  // namespace
+}  // namespace coretest
