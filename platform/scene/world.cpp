@@ -442,12 +442,19 @@ void World::dispatch_collision(GameObject& obj, const Collision& col, bool enter
 
 // ---- the frame -------------------------------------------------------------------------
 
-void World::add_system(System* s) {
-    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+void World::add_system(System* s, int order) {
+    if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) return;
+    std::size_t at = 0;
+    while (at < systems_.size() && system_orders_[at] <= order) ++at;
+    systems_.insert(systems_.begin() + static_cast<std::ptrdiff_t>(at), s);
+    system_orders_.insert(system_orders_.begin() + static_cast<std::ptrdiff_t>(at), order);
 }
 
 void World::remove_system(System* s) {
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+    auto it = std::find(systems_.begin(), systems_.end(), s);
+    if (it == systems_.end()) return;
+    system_orders_.erase(system_orders_.begin() + (it - systems_.begin()));
+    systems_.erase(it);
 }
 
 void World::flush_starts() {

@@ -117,7 +117,11 @@ public:
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
 
-    void add_system(System* s);
+    // Systems run in ascending `order` (equal orders in the order added): input early
+    // (kOrderInput), rendering last (kOrderRender).
+    void add_system(System* s, int order = 0);
+    static constexpr int kOrderInput = -100;
+    static constexpr int kOrderRender = 1000;
     void remove_system(System* s);
 
     // Engine-facing pieces of the lifecycle (used by GameObject and Component).
@@ -176,6 +180,7 @@ private:
     std::vector<ObjectRef> built_pending_;
     int stepping_ = 0;
     std::vector<System*> systems_;
+    std::vector<int> system_orders_;
     bool quit_requested_ = false;
 };
 
