@@ -1,0 +1,168 @@
+#include "platform/anim/clip_library.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/scene/log.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+
+namespace engine {
+
+ClipLibrary& ClipLibrary::instance() {
+    static ClipLibrary lib;
+    return lib;
+}
+
+std::string_view ClipLibrary::file_part(std::string_view ref) {
+    auto colon = ref.find(':');
+    return colon == std::string_view::npos ? ref : ref.substr(0, colon);
+}
+
+std::string_view ClipLibrary::clip_part(std::string_view ref) {
+    auto colon = ref.find(':');
+    return colon == std::string_view::npos ? ref : ref.substr(colon + 1);
+}
+
+void ClipLibrary::add_clip(std::string ref, Clip clip) {
+    if (clip.name.empty()) clip.name = std::string(clip_part(ref));
+    added_[std::move(ref)] = std::make_shared<const Clip>(std::move(clip));
+}
+
+void ClipLibrary::add_source(std::string file, std::string json_text) {
+    files_.erase(file);
+    reported_.clear();
+    sources_[std::move(file)] = std::move(json_text);
+}
+
+void ClipLibrary::clear() {
+    added_.clear();
+    sources_.clear();
+    files_.clear();
+    reported_.clear();
+}
+
+void ClipLibrary::report(const std::string& key, const std::string& line) {
+    if (reported_.insert(key).second) Log::error(line);
+}
+
+void ClipLibrary::check_content_dir() {
+    World* w = World::current_or_null();
+    std::string dir = w ? w->scenes().content_dir() : std::string("content");
+    if (dir == content_dir_) return;
+    // Another content folder: what was read from the old one no longer holds.
+    content_dir_ = std::move(dir);
+    files_.clear();
+    reported_.clear();
+}
+
+std::shared_ptr<const Clip> ClipLibrary::clip(std::string_view ref) {
+    if (auto it = added_.find(ref); it != added_.end()) return it->second;
+    const File& f = file(file_part(ref));
+    if (!f.ok) return nullptr;  // the file's fault is already logged
+    const bool named = ref.find(':') != std::string_view::npos;
+    if (!named && f.clips.size() == 1) return f.clips.front();
+    const std::string_view want = clip_part(ref);
+    for (const auto& c : f.clips) {
+        if (c->name == want) return c;
+    }
+    report("clip " + std::string(ref), "animation clip \"" + std::string(want) +
+                                           "\" not found in animations/" +
+                                           std::string(file_part(ref)) + ".json");
+    return nullptr;
+}
+
+std::shared_ptr<const AnimatorController> ClipLibrary::controller(std::string_view name) {
+    const File& f = file(name);
+    if (!f.ok) return nullptr;
+    if (!f.controller) {
+        report("controller " + std::string(name),
+               "animations/" + std::string(name) + ".json is a clip file, not a controller");
+    }
+    return f.controller;
+}
+
+const ClipLibrary::File& ClipLibrary::file(std::string_view name) {
+    static const File kNone;
+    check_content_dir();
+    if (auto it = files_.find(name); it != files_.end()) return it->second;
+    if (loading_.count(name)) return kNone;  // a controller that names its own file's clips
+    std::string key(name);
+    loading_.insert(key);
+    File f;
+    std::string error;
+    f.ok = load_file(key, f, error);
+    loading_.erase(key);
+    if (!f.ok) report("file " + key, error);
+    return files_.insert_or_assign(key, std::move(f)).first->second;
+}
+
+bool ClipLibrary::load_file(const std::string& name, File& out, std::string& error) {
+    std::string path = "animations/" + name + ".json";
+    std::string text;
+    if (auto it = sources_.find(name); it != sources_.end()) {
+        text = it->second;
+    } else {
+        // Names are plain words: never a path that leaves the content folder.
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+            name.find("..") != std::string::npos) {
+            error = "bad animation file name \"" + name + "\"";
+            return false;
+        }
+        path = content_dir_ + "/" + path;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = path + ": cannot open";
+            return false;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    nlohmann::json doc;
+    if (!parse_json(path, text, doc, error)) return false;
+
+    if (is_controller_doc(doc)) {
+        auto ctrl = std::make_shared<AnimatorController>();
+        if (!parse_controller(doc, name, *ctrl, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        std::vector<std::string> missing;
+        ctrl->resolve_clips([this](std::string_view ref) { return clip(ref); }, missing);
+        for (const std::string& ref : missing) {
+            report("state clip " + name + " " + ref,
+                   path + ": animation clip \"" + ref + "\" not found (its state plays no pose)");
+        }
+        out.clips = ctrl->clips;
+        out.controller = std::move(ctrl);
+        return true;
+    }
+    if (doc.is_object() && doc.contains("clips")) {
+        const nlohmann::json& list = doc["clips"];
+        if (!list.is_array() || doc.size() != 1) {
+            error = path + ": expected { \"clips\": [ CLIP, ... ] }";
+            return false;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto c = std::make_shared<Clip>();
+            if (!parse_clip(list[i], "", *c, error)) {
+                error = path + ": clip " + std::to_string(i) + ": " + error;
+                return false;
+            }
+            out.clips.push_back(std::move(c));
+        }
+        return true;
+    }
+    auto c = std::make_shared<Clip>();
+    if (!parse_clip(doc, name, *c, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    out.clips.push_back(std::move(c));
+    return true;
+}
+
+}  // namespace engine
