@@ -6,8 +6,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -27,8 +31,12 @@ CoroutineHandle Component::start_coroutine(Task task) {
     return world().scheduler().start(this, std::move(task));
 }
 
-void Component::stop_coroutine(CoroutineHandle h) { world().scheduler().stop(h); }
-void Component::stop_all_coroutines() { world().scheduler().stop_all(this); }
+void Component::stop_coroutine(CoroutineHandle h) {
+    world().scheduler().stop(h);
+}
+void Component::stop_all_coroutines() {
+    world().scheduler().stop_all(this);
+}
 
 InvokeHandle Component::invoke(std::function<void()> fn, double delay) {
     return world().scheduler().invoke(this, std::move(fn), delay);
@@ -38,9 +46,15 @@ InvokeHandle Component::invoke_repeating(std::function<void()> fn, double delay,
     return world().scheduler().invoke(this, std::move(fn), delay, period);
 }
 
-void Component::cancel_invoke(InvokeHandle h) { world().scheduler().cancel(h); }
-void Component::cancel_invokes() { world().scheduler().cancel_all(this); }
-bool Component::is_invoking() const { return world().scheduler().pending_invokes(this) > 0; }
+void Component::cancel_invoke(InvokeHandle h) {
+    world().scheduler().cancel(h);
+}
+void Component::cancel_invokes() {
+    world().scheduler().cancel_all(this);
+}
+bool Component::is_invoking() const {
+    return world().scheduler().pending_invokes(this) > 0;
+}
 
 // ---- type info -------------------------------------------------------------------------
 

@@ -26,12 +26,12 @@ class World;
 struct Collision {
     ObjectRef other;
     Vec3 point;
-    Vec3 normal;               // pointing toward the receiving object
+    Vec3 normal;  // pointing toward the receiving object
     Vec3 relative_velocity;
 };
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -69,9 +69,10 @@ public:
     void cancel_invokes();
     bool is_invoking() const;
 
-private:
+  private:
     friend class World;
     friend class GameObject;
+    friend class Scheduler;
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
@@ -81,6 +82,9 @@ private:
     bool enable_called_ = false;  // on_enable ran and on_disable has not
     std::int32_t hook_slot_[kHookListCount] = {-1, -1, -1};
     std::int32_t type_slot_ = -1;
+    // Sequences and delayed calls this component owns, so that ending a component that owns
+    // none costs nothing.
+    std::uint32_t scheduled_ = 0;
 };
 
 // Builds a type's info inside its static reflect(Reflect<T>&) function:
@@ -89,7 +93,7 @@ private:
 //   r.base<Parent>();                              inherit a parent type's handlers, fields
 template <class T>
 class Reflect {
-public:
+  public:
     explicit Reflect(TypeInfo& info) : info_(info) {}
 
     template <auto Method>
@@ -107,12 +111,13 @@ public:
         for (std::size_t i = 0; i < p.handlers.size(); ++i) {
             if (p.handlers[i] && !info_.handlers[i]) info_.handlers[i] = p.handlers[i];
         }
-        for (auto& f : p.fields) info_.fields.push_back(f);
+        for (auto& f : p.fields)
+            info_.fields.push_back(f);
     }
 
     TypeInfo& info() { return info_; }
 
-private:
+  private:
     TypeInfo& info_;
 };
 

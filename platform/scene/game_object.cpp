@@ -102,7 +102,8 @@ GameObject::~GameObject() = default;
 
 std::string GameObject::path() const {
     std::string p = name_;
-    for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        p = o->name_ + "/" + p;
     return p;
 }
 
@@ -121,13 +122,15 @@ void GameObject::set_active(bool on) {
 
 bool GameObject::survives_scene_load() const {
     const GameObject* r = this;
-    while (r->parent_) r = r->parent_;
+    while (r->parent_)
+        r = r->parent_;
     return r->persistent_;
 }
 
 GameObject* GameObject::root() {
     GameObject* r = this;
-    while (r->parent_) r = r->parent_;
+    while (r->parent_)
+        r = r->parent_;
     return r;
 }
 
@@ -249,7 +252,8 @@ bool GameObject::send_message_upwards(NameId message, const Value& v, SendOption
     // Collect the chain first: a handler may re-parent objects.
     ObjectRef chain[64];
     int n = 0;
-    for (GameObject* o = this; o && n < 64; o = o->parent_) chain[n++] = ObjectRef(o);
+    for (GameObject* o = this; o && n < 64; o = o->parent_)
+        chain[n++] = ObjectRef(o);
     for (int i = 0; i < n; ++i) {
         GameObject* o = chain[i].get();
         if (o && o->active_in_hierarchy_) any = o->deliver(message, v) || any;

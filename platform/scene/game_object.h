@@ -20,7 +20,7 @@ class World;
 enum class SendOptions { DontRequireReceiver, RequireReceiver };
 
 class Transform {
-public:
+  public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
@@ -62,7 +62,7 @@ public:
     GameObject& game_object() const { return *owner_; }
     Transform* parent() const;
 
-private:
+  private:
     friend class GameObject;
     explicit Transform(GameObject* owner) : owner_(owner) {}
     GameObject* owner_;
@@ -72,7 +72,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -171,10 +171,11 @@ public:
     template <class Fn>
     void visit(Fn&& fn) const {
         if (!fn(*this)) return;
-        for (GameObject* c : children_) c->visit(fn);
+        for (GameObject* c : children_)
+            c->visit(fn);
     }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class ObjectRef;
@@ -188,9 +189,10 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool destroying_ = false;
-    bool persistent_ = false;   // survives scene loads (set on roots)
-    bool built_ = false;        // lifecycle may run (false while a file is being instantiated)
-    std::uint32_t slot_ = 0;    // in the world's object table
+    bool persistent_ = false;  // survives scene loads (set on roots)
+    bool built_ = false;       // lifecycle may run (false while a file is being instantiated)
+    bool in_build_batch_ = false;
+    std::uint32_t slot_ = 0;  // in the world's object table
     std::int32_t tag_slot_ = -1;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

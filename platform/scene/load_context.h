@@ -20,12 +20,11 @@ struct TemplateRef {
 };
 
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // While checking a file nothing exists yet: only the id is checked, `out` stays empty.
     virtual bool resolve_object(long long local_id, ObjectRef& out, std::string& error) = 0;
-    virtual bool resolve_template(std::string_view name, TemplateRef& out,
-                                  std::string& error) = 0;
+    virtual bool resolve_template(std::string_view name, TemplateRef& out, std::string& error) = 0;
 };
 
 }  // namespace engine

@@ -8,8 +8,8 @@ namespace {
 
 struct Ring {
     std::array<std::string, Log::kCapacity> lines;
-    std::size_t next = 0;   // slot the next line goes to
-    std::size_t size = 0;   // lines kept
+    std::size_t next = 0;  // slot the next line goes to
+    std::size_t size = 0;  // lines kept
     bool echo = true;
 };
 
@@ -20,9 +20,12 @@ Ring& ring() {
 
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        default: return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 
@@ -44,11 +47,14 @@ std::vector<std::string> Log::last(std::size_t count) {
     std::vector<std::string> out;
     out.reserve(count);
     std::size_t start = (r.next + kCapacity - count) % kCapacity;
-    for (std::size_t i = 0; i < count; ++i) out.push_back(r.lines[(start + i) % kCapacity]);
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(r.lines[(start + i) % kCapacity]);
     return out;
 }
 
-bool Log::contains(std::string_view text) { return count(text) > 0; }
+bool Log::contains(std::string_view text) {
+    return count(text) > 0;
+}
 
 std::size_t Log::count(std::string_view text) {
     Ring& r = ring();
@@ -66,6 +72,8 @@ void Log::clear() {
     r.next = 0;
 }
 
-void Log::set_echo(bool on) { ring().echo = on; }
+void Log::set_echo(bool on) {
+    ring().echo = on;
+}
 
 }  // namespace engine

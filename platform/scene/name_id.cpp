@@ -40,8 +40,12 @@ NameId NameId::find(std::string_view name) {
     return n;
 }
 
-const std::string& NameId::str() const { return table().names[id_]; }
+const std::string& NameId::str() const {
+    return table().names[id_];
+}
 
-std::uint32_t NameId::count() { return static_cast<std::uint32_t>(table().names.size()); }
+std::uint32_t NameId::count() {
+    return static_cast<std::uint32_t>(table().names.size());
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class NameId {
-public:
+  public:
     constexpr NameId() = default;
     // Interns `name` (once; later calls with the same text give the same id).
     explicit NameId(std::string_view name);
@@ -26,7 +26,7 @@ public:
     // Number of ids handed out so far (+1 for the empty id).
     static std::uint32_t count();
 
-private:
+  private:
     std::uint32_t id_ = 0;
 };
 

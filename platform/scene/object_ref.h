@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 
 class ObjectRef {
-public:
+  public:
     constexpr ObjectRef() = default;
     ObjectRef(const GameObject* obj);  // NOLINT: a live object converts to its handle
 
@@ -25,7 +25,7 @@ public:
     std::uint32_t index() const { return index_; }
     std::uint32_t generation() const { return generation_; }
 
-private:
+  private:
     friend class World;
     constexpr ObjectRef(std::uint32_t index, std::uint32_t gen) : index_(index), generation_(gen) {}
     std::uint32_t index_ = 0;

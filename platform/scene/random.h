@@ -8,7 +8,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 1) : gen_(seed) {}
     void seed(std::uint32_t s) { gen_.seed(s); }
 
@@ -21,11 +21,9 @@ public:
     // A real in [a, b], both ends included.
     float range(float a, float b) { return a + (b - a) * value(); }
     // A real in [0, 1], both ends included.
-    float value() {
-        return static_cast<float>(static_cast<double>(next()) / 4294967295.0);
-    }
+    float value() { return static_cast<float>(static_cast<double>(next()) / 4294967295.0); }
 
-private:
+  private:
     std::uint32_t next() { return static_cast<std::uint32_t>(gen_()); }
     std::mt19937 gen_;
 };

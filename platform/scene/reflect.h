@@ -231,7 +231,8 @@ void Reflect<T>::field(std::string_view name, Member Owner::*member) {
     FieldInfo f;
     f.name = name;
     f.read = [member](Component& c, const json& j, LoadContext& ctx, std::string& err) {
-        return FieldCodec<Member>::read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, ctx, err);
+        return FieldCodec<Member>::read(j, static_cast<Owner&>(static_cast<T&>(c)).*member, ctx,
+                                        err);
     };
     f.check = [](const json& j, LoadContext& ctx, std::string& err) {
         Member tmp{};

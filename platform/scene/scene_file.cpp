@@ -14,7 +14,7 @@ namespace {
 
 // Checks a file: ids are known from a first pass, templates through the lookup.
 class CheckContext : public LoadContext {
-public:
+  public:
     CheckContext(const std::set<long long>& ids, const TemplateLookup& lookup)
         : ids_(ids), lookup_(lookup) {}
     bool resolve_object(long long id, ObjectRef& out, std::string& err) override {
@@ -29,7 +29,7 @@ public:
         return out.tpl != nullptr;
     }
 
-private:
+  private:
     const std::set<long long>& ids_;
     const TemplateLookup& lookup_;
 };
@@ -52,8 +52,8 @@ struct Reader {
         if (auto it = j.find("id"); it != j.end()) {
             if (!it->is_number_integer()) return fail(path, "id", "expected a whole number");
             if (!ids.insert(it->get<long long>()).second) {
-                return fail(path, "id", "id " + std::to_string(it->get<long long>()) +
-                                            " used twice");
+                return fail(path, "id",
+                            "id " + std::to_string(it->get<long long>()) + " used twice");
             }
         }
         if (auto it = j.find("children"); it != j.end() && it->is_array()) {
@@ -74,7 +74,8 @@ struct Reader {
         return "GameObject";
     }
 
-    bool read_vec3(const json& j, const std::string& path, const char* key, std::optional<Vec3>& out) {
+    bool read_vec3(const json& j, const std::string& path, const char* key,
+                   std::optional<Vec3>& out) {
         auto it = j.find(key);
         if (it == j.end()) return true;
         CheckContext ctx(ids, lookup);
@@ -86,8 +87,8 @@ struct Reader {
     }
 
     bool read_object(const json& j, const std::string& path, ObjectDesc& d) {
-        static const std::set<std::string> keys = {"id",       "name",     "tag",       "layer",
-                                                   "active",   "position", "rotation",  "scale",
+        static const std::set<std::string> keys = {"id",       "name",       "tag",      "layer",
+                                                   "active",   "position",   "rotation", "scale",
                                                    "template", "components", "children"};
         if (!j.is_object()) return fail(path, "", "expected an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -178,7 +179,7 @@ struct Reader {
 
 // Resolves references while a file's objects are being wired.
 class BuildContext : public LoadContext {
-public:
+  public:
     explicit BuildContext(World& w) : world_(w) {}
     std::unordered_map<long long, ObjectRef> ids;
     bool resolve_object(long long id, ObjectRef& out, std::string& err) override {
@@ -196,7 +197,7 @@ public:
         return out.tpl != nullptr;
     }
 
-private:
+  private:
     World& world_;
 };
 
@@ -243,9 +244,11 @@ struct Builder {
             if (!c) c = obj->add_component(*cd.type);
             if (!c) continue;
             if (cd.enabled) c->set_enabled(*cd.enabled);
-            for (const FieldDesc& f : cd.fields) pending.push_back({c, &f, &ctx});
+            for (const FieldDesc& f : cd.fields)
+                pending.push_back({c, &f, &ctx});
         }
-        for (const ObjectDesc& child : d.children) build(child, obj, ctx);
+        for (const ObjectDesc& child : d.children)
+            build(child, obj, ctx);
         return obj;
     }
 
@@ -315,7 +318,8 @@ void instantiate_scene(World& world, const SceneDesc& scene) {
     world.begin_build();
     Builder b{world, {}, {}};
     BuildContext& ctx = b.new_context();
-    for (const ObjectDesc& d : scene.objects) b.build(d, nullptr, ctx);
+    for (const ObjectDesc& d : scene.objects)
+        b.build(d, nullptr, ctx);
     b.wire();
     world.end_build();
 }

@@ -48,9 +48,7 @@ bool SceneManager::read_text(const std::string& kind, std::string_view name, std
 }
 
 TemplateLookup SceneManager::lookup() {
-    return [this](std::string_view name, std::string& error) {
-        return find_template(name, error);
-    };
+    return [this](std::string_view name, std::string& error) { return find_template(name, error); };
 }
 
 const Template* SceneManager::find_template(std::string_view name, std::string& error) {
@@ -169,8 +167,8 @@ void SceneManager::end_of_frame() {
     }
 }
 
-GameObject* SceneManager::instantiate(std::string_view template_name, Vec3 position,
-                                      Quat rotation, GameObject* parent) {
+GameObject* SceneManager::instantiate(std::string_view template_name, Vec3 position, Quat rotation,
+                                      GameObject* parent) {
     std::string error;
     const Template* tpl = find_template(template_name, error);
     if (!tpl) {
@@ -197,8 +195,7 @@ GameObject* SceneManager::instantiate(const TemplateRef& tpl, GameObject* parent
     return instantiate_template(world_, *tpl.tpl, parent, nullptr, nullptr);
 }
 
-GameObject* instantiate(const TemplateRef& tpl, Vec3 position, Quat rotation,
-                        GameObject* parent) {
+GameObject* instantiate(const TemplateRef& tpl, Vec3 position, Quat rotation, GameObject* parent) {
     return World::current().scenes().instantiate(tpl, position, rotation, parent);
 }
 

@@ -20,14 +20,14 @@ class World;
 // A scene load in the background, one stage a frame. Its progress stops at 0.9 until
 // allow_scene_activation is set; the new scene then replaces the old at the end of a frame.
 class AsyncLoad {
-public:
+  public:
     bool allow_scene_activation = true;
     float progress() const { return progress_; }
     bool is_done() const { return done_; }
     bool failed() const { return failed_; }
     const std::string& scene() const { return scene_; }
 
-private:
+  private:
     friend class SceneManager;
     std::string scene_;
     int stage_ = 0;
@@ -41,7 +41,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(World& world);
     ~SceneManager();
 
@@ -70,7 +70,7 @@ public:
     // Called by the world at the end of each frame.
     void end_of_frame();
 
-private:
+  private:
     bool read_text(const std::string& kind, std::string_view name, std::string& text,
                    std::string& file, std::string& error) const;
     bool prepare(std::string_view name, SceneDesc& desc, std::string& error);

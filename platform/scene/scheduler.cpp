@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/component.h"
 #include "platform/scene/time.h"
 
 namespace engine {
@@ -25,12 +26,20 @@ WaitState* current_wait() {
     WaitState* w = g_sched && g_slot >= 0 ? Scheduler::wait_of(*g_sched, g_slot) : nullptr;
     return w ? w : &stray;
 }
-double game_time_now() { return g_time ? g_time->time : 0; }
-double real_time_now() { return g_time ? g_time->unscaled_time : 0; }
-std::uint64_t frame_now() { return g_time ? g_time->frame_count : 0; }
+double game_time_now() {
+    return g_time ? g_time->time : 0;
+}
+double real_time_now() {
+    return g_time ? g_time->unscaled_time : 0;
+}
+std::uint64_t frame_now() {
+    return g_time ? g_time->frame_count : 0;
+}
 }  // namespace detail
 
-Scheduler::Scheduler(const Time& time) : time_(time) { g_time = &time_; }
+Scheduler::Scheduler(const Time& time) : time_(time) {
+    g_time = &time_;
+}
 
 Scheduler::~Scheduler() {
     for (auto& e : coroutines_) {
@@ -51,6 +60,7 @@ InvokeHandle Scheduler::invoke(Component* owner, std::function<void()> fn, doubl
     }
     CallEntry& c = calls_[slot];
     c.owner = owner;
+    if (owner) ++owner->scheduled_;
     c.fn = std::move(fn);
     c.repeat = repeat;
     c.live = true;
@@ -69,11 +79,14 @@ void Scheduler::cancel(InvokeHandle h) {
     if (!c.live || c.generation != h.generation) return;
     c.live = false;
     c.fn = nullptr;
+    if (c.owner) --c.owner->scheduled_;
+    c.owner = nullptr;
     ++c.generation;
     free_calls_.push_back(h.slot);
 }
 
 void Scheduler::cancel_all(const Component* owner) {
+    if (owner && owner->scheduled_ == 0) return;
     for (std::uint32_t i = 0; i < calls_.size(); ++i) {
         if (calls_[i].live && calls_[i].owner == owner) cancel({i, calls_[i].generation});
     }
@@ -85,9 +98,9 @@ bool Scheduler::is_pending(InvokeHandle h) const {
 }
 
 std::size_t Scheduler::pending_invokes(const Component* owner) const {
-    return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(), [&](auto& c) {
-        return c.live && c.owner == owner;
-    }));
+    if (owner && owner->scheduled_ == 0) return 0;
+    return static_cast<std::size_t>(std::count_if(
+        calls_.begin(), calls_.end(), [&](auto& c) { return c.live && c.owner == owner; }));
 }
 
 CoroutineHandle Scheduler::start(Component* owner, Task task) {
@@ -102,6 +115,7 @@ CoroutineHandle Scheduler::start(Component* owner, Task task) {
     }
     CoEntry& e = coroutines_[slot];
     e.owner = owner;
+    if (owner) ++owner->scheduled_;
     e.root = task.release();
     e.wait = WaitState{};
     e.wait.resume = e.root;
@@ -140,6 +154,7 @@ void Scheduler::finish(std::uint32_t slot) {
     Task::Handle root = e.root;
     e.root = {};
     e.live = false;
+    if (e.owner) --e.owner->scheduled_;
     e.owner = nullptr;
     e.wait = WaitState{};
     ++e.generation;
@@ -160,6 +175,7 @@ void Scheduler::stop(CoroutineHandle h) {
 }
 
 void Scheduler::stop_all(const Component* owner) {
+    if (owner && owner->scheduled_ == 0) return;
     for (std::uint32_t i = 0; i < coroutines_.size(); ++i) {
         if (coroutines_[i].live && coroutines_[i].owner == owner) {
             stop({i, coroutines_[i].generation});
@@ -175,11 +191,16 @@ bool Scheduler::is_running(CoroutineHandle h) const {
 bool Scheduler::wait_over(const WaitState& w) const {
     if (time_.frame_count < w.frame) return false;
     switch (w.kind) {
-        case WaitKind::GameSeconds: return time_.time >= w.until;
-        case WaitKind::RealSeconds: return time_.unscaled_time >= w.until;
-        case WaitKind::Frames: return true;
-        case WaitKind::Condition: return w.pred(w.pred_ctx);
-        case WaitKind::None: return false;
+        case WaitKind::GameSeconds:
+            return time_.time >= w.until;
+        case WaitKind::RealSeconds:
+            return time_.unscaled_time >= w.until;
+        case WaitKind::Frames:
+            return true;
+        case WaitKind::Condition:
+            return w.pred(w.pred_ctx);
+        case WaitKind::None:
+            return false;
     }
     return false;
 }

@@ -27,7 +27,7 @@ struct CoroutineHandle {
 };
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Time& time);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -53,7 +53,7 @@ public:
 
     static WaitState* wait_of(Scheduler& s, std::int64_t slot);
 
-private:
+  private:
     struct CoEntry {
         Component* owner = nullptr;
         Task::Handle root;

@@ -27,8 +27,8 @@ enum class WaitKind : std::uint8_t { None, GameSeconds, RealSeconds, Frames, Con
 // What the running sequence waits for; filled in by the awaiters.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;            // game or real time
-    std::uint64_t frame = 0;     // frames: the frame to resume in
+    double until = 0;         // game or real time
+    std::uint64_t frame = 0;  // frames: the frame to resume in
     bool (*pred)(void*) = nullptr;
     void* pred_ctx = nullptr;
     std::coroutine_handle<> resume;  // innermost suspended sequence
@@ -43,7 +43,7 @@ std::uint64_t frame_now();
 }  // namespace detail
 
 class Task {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         Task get_return_object() {
@@ -92,7 +92,7 @@ public:
     }
     void await_resume() noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
@@ -149,10 +149,18 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(double s) { return {s}; }
-inline WaitRealtime wait_realtime(double s) { return {s}; }
-inline WaitFrames next_frame() { return {1}; }
-inline WaitFrames wait_frames(std::uint64_t n) { return {n}; }
+inline WaitSeconds wait_seconds(double s) {
+    return {s};
+}
+inline WaitRealtime wait_realtime(double s) {
+    return {s};
+}
+inline WaitFrames next_frame() {
+    return {1};
+}
+inline WaitFrames wait_frames(std::uint64_t n) {
+    return {n};
+}
 template <class Pred>
 WaitUntil<Pred> wait_until(Pred p) {
     return {std::move(p)};

@@ -45,7 +45,7 @@ struct TypeInfo {
     std::uint32_t hooks = 0;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
-    std::vector<HandlerFn> handlers;                      // by message id; null = none
+    std::vector<HandlerFn> handlers;                     // by message id; null = none
     std::vector<FieldInfo> fields;
 
     HandlerFn handler(NameId message) const {
@@ -58,13 +58,13 @@ struct TypeInfo {
 
 // All registered types, by name (scene files name their components).
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& instance();
     const TypeInfo* find(std::string_view name) const;
     const std::vector<TypeInfo*>& all() const { return types_; }
     void add(TypeInfo& type);
 
-private:
+  private:
     std::vector<TypeInfo*> types_;
 };
 
@@ -88,7 +88,9 @@ template <class T>
 void fill_type_info(TypeInfo& info);
 
 template <class T>
-concept HasReflect = requires(Reflect<T>& r) { T::reflect(r); };
+concept HasReflect = requires(Reflect<T>& r) {
+    T::reflect(r);
+};
 
 }  // namespace detail
 

@@ -68,13 +68,20 @@ const std::string& Value::as_string() const {
 
 const char* Value::kind_name(Kind k) {
     switch (k) {
-        case Kind::None: return "nothing";
-        case Kind::Int: return "int";
-        case Kind::Float: return "float";
-        case Kind::Bool: return "bool";
-        case Kind::Vector: return "vector";
-        case Kind::String: return "text";
-        case Kind::Object: return "object";
+        case Kind::None:
+            return "nothing";
+        case Kind::Int:
+            return "int";
+        case Kind::Float:
+            return "float";
+        case Kind::Bool:
+            return "bool";
+        case Kind::Vector:
+            return "vector";
+        case Kind::String:
+            return "text";
+        case Kind::Object:
+            return "object";
     }
     return "?";
 }
@@ -82,17 +89,25 @@ const char* Value::kind_name(Kind k) {
 std::string Value::describe() const {
     char buf[96];
     switch (kind()) {
-        case Kind::Int: std::snprintf(buf, sizeof buf, "int %d", std::get<int>(v_)); break;
-        case Kind::Float: std::snprintf(buf, sizeof buf, "float %g", std::get<float>(v_)); break;
-        case Kind::Bool: return std::get<bool>(v_) ? "bool true" : "bool false";
+        case Kind::Int:
+            std::snprintf(buf, sizeof buf, "int %d", std::get<int>(v_));
+            break;
+        case Kind::Float:
+            std::snprintf(buf, sizeof buf, "float %g", std::get<float>(v_));
+            break;
+        case Kind::Bool:
+            return std::get<bool>(v_) ? "bool true" : "bool false";
         case Kind::Vector: {
             Vec3 v = std::get<Vec3>(v_);
             std::snprintf(buf, sizeof buf, "vector (%g, %g, %g)", v.x, v.y, v.z);
             break;
         }
-        case Kind::String: return "text \"" + std::get<std::string>(v_) + "\"";
-        case Kind::Object: return "object";
-        default: return "nothing";
+        case Kind::String:
+            return "text \"" + std::get<std::string>(v_) + "\"";
+        case Kind::Object:
+            return "object";
+        default:
+            return "nothing";
     }
     return buf;
 }

@@ -11,19 +11,19 @@
 namespace engine {
 
 class Value {
-public:
+  public:
     enum class Kind { None, Int, Float, Bool, Vector, String, Object };
 
     Value() = default;
-    Value(int v) : v_(v) {}                              // NOLINT
-    Value(float v) : v_(v) {}                            // NOLINT
-    Value(double v) : v_(static_cast<float>(v)) {}       // NOLINT
-    Value(bool v) : v_(v) {}                             // NOLINT
-    Value(Vec3 v) : v_(v) {}                             // NOLINT
-    Value(std::string v) : v_(std::move(v)) {}           // NOLINT
-    Value(const char* v) : v_(std::string(v)) {}         // NOLINT
-    Value(ObjectRef v) : v_(v) {}                        // NOLINT
-    Value(const GameObject* v) : v_(ObjectRef(v)) {}     // NOLINT
+    Value(int v) : v_(v) {}                           // NOLINT
+    Value(float v) : v_(v) {}                         // NOLINT
+    Value(double v) : v_(static_cast<float>(v)) {}    // NOLINT
+    Value(bool v) : v_(v) {}                          // NOLINT
+    Value(Vec3 v) : v_(v) {}                          // NOLINT
+    Value(std::string v) : v_(std::move(v)) {}        // NOLINT
+    Value(const char* v) : v_(std::string(v)) {}      // NOLINT
+    Value(ObjectRef v) : v_(v) {}                     // NOLINT
+    Value(const GameObject* v) : v_(ObjectRef(v)) {}  // NOLINT
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     bool is_none() const { return kind() == Kind::None; }
@@ -37,11 +37,31 @@ public:
     bool to_string(std::string& out) const;
     bool to_object(ObjectRef& out) const;
 
-    int as_int() const { int v = 0; to_int(v); return v; }
-    float as_float() const { float v = 0; to_float(v); return v; }
-    bool as_bool() const { bool v = false; to_bool(v); return v; }
-    Vec3 as_vector() const { Vec3 v; to_vector(v); return v; }
-    ObjectRef as_object() const { ObjectRef v; to_object(v); return v; }
+    int as_int() const {
+        int v = 0;
+        to_int(v);
+        return v;
+    }
+    float as_float() const {
+        float v = 0;
+        to_float(v);
+        return v;
+    }
+    bool as_bool() const {
+        bool v = false;
+        to_bool(v);
+        return v;
+    }
+    Vec3 as_vector() const {
+        Vec3 v;
+        to_vector(v);
+        return v;
+    }
+    ObjectRef as_object() const {
+        ObjectRef v;
+        to_object(v);
+        return v;
+    }
     // The text, or an empty one when the value holds no text.
     const std::string& as_string() const;
 
@@ -49,7 +69,7 @@ public:
     std::string describe() const;
     static const char* kind_name(Kind k);
 
-private:
+  private:
     std::variant<std::monostate, int, float, bool, Vec3, std::string, ObjectRef> v_;
 };
 

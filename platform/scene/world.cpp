@@ -1,7 +1,6 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
@@ -28,9 +27,15 @@ World::~World() {
     g_current = saved == this ? nullptr : saved;
 }
 
-World& World::current() { return *g_current; }
-World* World::current_or_null() { return g_current; }
-void World::make_current() { g_current = this; }
+World& World::current() {
+    return *g_current;
+}
+World* World::current_or_null() {
+    return g_current;
+}
+void World::make_current() {
+    g_current = this;
+}
 
 // ---- objects ---------------------------------------------------------------------------
 
@@ -69,9 +74,12 @@ GameObject* World::resolve(ObjectRef r) const {
 void World::destroy(GameObject& obj, double delay) {
     if (delay > 0) {
         ObjectRef r(&obj);
-        scheduler_.invoke(nullptr, [this, r] {
-            if (GameObject* o = resolve(r)) destroy(*o);
-        }, delay);
+        scheduler_.invoke(
+            nullptr,
+            [this, r] {
+                if (GameObject* o = resolve(r)) destroy(*o);
+            },
+            delay);
         return;
     }
     if (obj.destroying_) return;
@@ -99,38 +107,39 @@ void World::destroy_immediate(GameObject& obj) {
 }
 
 void World::destroy_now(GameObject& obj) {
-    ObjectRef self(&obj);
-    // First every hook of the subtree, while all of it still exists.
-    std::vector<ObjectRef> tree;
+    // The subtree goes on a stack shared by nested destructions (on_destroy may destroy).
+    const std::size_t base = destroy_tree_.size();
     obj.visit([&](const GameObject& o) {
-        tree.push_back(ObjectRef(&o));
+        destroy_tree_.push_back(ObjectRef(&o));
         return true;
     });
-    for (ObjectRef r : tree) {
-        GameObject* o = resolve(r);
+    const std::size_t end = destroy_tree_.size();
+    // First every hook of the subtree, while all of it still exists.
+    for (std::size_t i = base; i < end; ++i) {
+        GameObject* o = resolve(destroy_tree_[i]);
         if (!o) continue;
         o->destroying_ = true;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            disable_component(c);
-        }
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
+        for (std::size_t k = 0; k < o->components_.size(); ++k)
+            disable_component(*o->components_[k]);
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Component& c = *o->components_[k];
             if (c.awoken_) c.on_destroy();
         }
     }
     // Then unlink and free, children before parents.
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        GameObject* o = resolve(*it);
+    for (std::size_t i = end; i-- > base;) {
+        GameObject* o = resolve(destroy_tree_[i]);
         if (!o) continue;
-        for (auto& c : o->components_) release_component(*c);
+        for (auto& c : o->components_)
+            release_component(*c);
         if (in_tag_index(*o)) tag_remove(*o);
         if (o->parent_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::find(sib.begin(), sib.end(), o));
             o->parent_ = nullptr;
         }
-        for (GameObject* child : o->children_) child->parent_ = nullptr;  // already gone
+        for (GameObject* child : o->children_)
+            child->parent_ = nullptr;  // already gone
         o->children_.clear();
         Slot& s = slots_[o->slot_];
         s.obj = nullptr;
@@ -139,13 +148,16 @@ void World::destroy_now(GameObject& obj) {
         --live_objects_;
         delete o;
     }
-    (void)self;
+    destroy_tree_.resize(base);
 }
 
 void World::release_component(Component& c) {
     destroy_components_.erase(
         std::remove(destroy_components_.begin(), destroy_components_.end(), &c),
         destroy_components_.end());
+    // One already taken for this pass of flush_destroyed is skipped there.
+    std::replace(destroy_components_batch_.begin(), destroy_components_batch_.end(), &c,
+                 static_cast<Component*>(nullptr));
     scheduler_.stop_all(&c);
     scheduler_.cancel_all(&c);
     for (int h = 0; h < kHookListCount; ++h) {
@@ -173,9 +185,11 @@ void World::release_component(Component& c) {
 void World::flush_destroyed() {
     for (int guard = 0; guard < 16 && (!destroy_queue_.empty() || !destroy_components_.empty());
          ++guard) {
-        std::vector<Component*> comps;
+        std::vector<Component*>& comps = destroy_components_batch_;
         comps.swap(destroy_components_);
-        for (Component* c : comps) {
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (!c) continue;
             GameObject* o = c->object_;
             if (o->destroying_) continue;  // goes with its object
             disable_component(*c);
@@ -185,15 +199,19 @@ void World::flush_destroyed() {
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
         }
-        std::vector<ObjectRef> queue;
+        comps.clear();
+        std::vector<ObjectRef>& queue = destroy_batch_;
         queue.swap(destroy_queue_);
         for (ObjectRef r : queue) {
             if (GameObject* o = resolve(r)) destroy_now(*o);
         }
+        queue.clear();
     }
 }
 
-void World::dont_destroy_on_load(GameObject& obj) { obj.root()->persistent_ = true; }
+void World::dont_destroy_on_load(GameObject& obj) {
+    obj.root()->persistent_ = true;
+}
 
 std::vector<GameObject*> World::roots() const {
     std::vector<GameObject*> out;
@@ -213,25 +231,38 @@ void World::unload_scene_objects() {
 
 // ---- building --------------------------------------------------------------------------
 
-void World::begin_build() { ++building_; }
+void World::begin_build() {
+    ++building_;
+}
 
 void World::end_build() {
     if (building_ == 0 || --building_ > 0) return;
+    // Builds nest (an awake may instantiate): take this batch off the shared list first.
     std::vector<ObjectRef> pending;
+    pending.swap(built_batch_);
+    pending.clear();
     pending.swap(built_pending_);
-    // Mark everything built and place it in the hierarchy first, then run hooks top-down.
+    // Mark everything built first, then run hooks top-down from each batch root.
     for (ObjectRef r : pending) {
-        if (GameObject* o = resolve(r)) o->built_ = true;
-    }
-    std::unordered_set<const GameObject*> batch;
-    for (ObjectRef r : pending) {
-        if (GameObject* o = resolve(r)) batch.insert(o);
+        if (GameObject* o = resolve(r)) {
+            o->built_ = true;
+            o->in_build_batch_ = true;
+        }
     }
     for (ObjectRef r : pending) {
         GameObject* o = resolve(r);
-        if (!o || (o->parent_ && batch.count(o->parent_))) continue;  // goes with its parent
+        if (o)
+            o->in_build_batch_ = o->in_build_batch_ && !(o->parent_ && o->parent_->in_build_batch_);
+    }
+    // in_build_batch_ now marks the batch roots.
+    for (ObjectRef r : pending) {
+        GameObject* o = resolve(r);
+        if (!o || !o->in_build_batch_) continue;
+        o->in_build_batch_ = false;
         finish_build(*o);
     }
+    pending.clear();
+    if (built_batch_.capacity() < pending.capacity()) built_batch_.swap(pending);
 }
 
 void World::finish_build(GameObject& obj) {
@@ -249,9 +280,9 @@ void World::finish_build(GameObject& obj) {
 // ---- lifecycle -------------------------------------------------------------------------
 
 void World::on_component_added(Component& c) {
-    auto& list = by_type_.size() > c.type_->index ? by_type_[c.type_->index]
-                                                  : (by_type_.resize(c.type_->index + 1),
-                                                     by_type_[c.type_->index]);
+    auto& list = by_type_.size() > c.type_->index
+                     ? by_type_[c.type_->index]
+                     : (by_type_.resize(c.type_->index + 1), by_type_[c.type_->index]);
     c.type_slot_ = static_cast<std::int32_t>(list.size());
     list.push_back(&c);
     GameObject& o = *c.object_;
@@ -333,10 +364,10 @@ void World::activate_tree(GameObject& obj, bool active) {
         }
     }
     if (!resolve(self) || obj.active_in_hierarchy_ != active) return;
-    // Children follow unless their own flag keeps them off; copy, hooks may re-parent.
-    std::vector<GameObject*> kids = obj.children_;
-    for (GameObject* k : kids) {
-        if (k->parent_ != &obj || !k->built_) continue;
+    // Children follow unless their own flag keeps them off. By index: a hook may re-parent.
+    for (std::size_t i = 0; i < obj.children_.size(); ++i) {
+        GameObject* k = obj.children_[i];
+        if (!k->built_) continue;
         bool want = active && k->active_self_;
         if (k->active_in_hierarchy_ != want) activate_tree(*k, want);
     }
@@ -344,7 +375,9 @@ void World::activate_tree(GameObject& obj, bool active) {
 
 // ---- tags ------------------------------------------------------------------------------
 
-bool World::in_tag_index(const GameObject& obj) const { return obj.tag_slot_ >= 0; }
+bool World::in_tag_index(const GameObject& obj) const {
+    return obj.tag_slot_ >= 0;
+}
 
 void World::tag_add(GameObject& obj) {
     if (obj.tag_.empty()) return;
@@ -445,7 +478,8 @@ void World::dispatch_collision(GameObject& obj, const Collision& col, bool enter
 void World::add_system(System* s, int order) {
     if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) return;
     std::size_t at = 0;
-    while (at < systems_.size() && system_orders_[at] <= order) ++at;
+    while (at < systems_.size() && system_orders_[at] <= order)
+        ++at;
     systems_.insert(systems_.begin() + static_cast<std::ptrdiff_t>(at), s);
     system_orders_.insert(system_orders_.begin() + static_cast<std::ptrdiff_t>(at), order);
 }
@@ -505,7 +539,8 @@ void World::step(float dt) {
     t.delta_time = scaled;
     t.time += scaled;
 
-    for (System* s : systems_) s->begin_frame();
+    for (System* s : systems_)
+        s->begin_frame();
 
     // Physics steps catch up with game time at the fixed step.
     flush_starts();
@@ -516,7 +551,8 @@ void World::step(float dt) {
         t.in_fixed_step = true;
         t.delta_time = t.fixed_delta_time;
         run_hook(0, &Component::fixed_update);
-        for (System* s : systems_) s->fixed_step(t.fixed_delta_time);
+        for (System* s : systems_)
+            s->fixed_step(t.fixed_delta_time);
         t.in_fixed_step = false;
         flush_starts();
         ++steps;
@@ -526,7 +562,8 @@ void World::step(float dt) {
 
     flush_starts();
     run_hook(1, &Component::update);
-    for (System* s : systems_) s->after_update();
+    for (System* s : systems_)
+        s->after_update();
     scheduler_.run_due();
     run_hook(2, &Component::late_update);
 
@@ -534,7 +571,8 @@ void World::step(float dt) {
     scenes_->end_of_frame();
     flush_destroyed();
     --stepping_;
-    for (System* s : systems_) s->end_frame();
+    for (System* s : systems_)
+        s->end_frame();
 }
 
 }  // namespace engine

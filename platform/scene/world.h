@@ -31,16 +31,16 @@ class SceneManager;
 
 // An engine facility that joins the frame (physics, navigation, audio, rendering...).
 class System {
-public:
+  public:
     virtual ~System() = default;
-    virtual void begin_frame() {}           // before the physics steps (input)
+    virtual void begin_frame() {}             // before the physics steps (input)
     virtual void fixed_step(float /*dt*/) {}  // after the components' fixed_update
-    virtual void after_update() {}          // after update, before sequences
-    virtual void end_frame() {}             // after destruction (rendering)
+    virtual void after_update() {}            // after update, before sequences
+    virtual void end_frame() {}               // after destruction (rendering)
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -134,7 +134,7 @@ public:
     void dispatch_trigger(GameObject& obj, GameObject& other, bool enter);
     void dispatch_collision(GameObject& obj, const Collision& c, bool enter);
 
-private:
+  private:
     friend class ObjectRef;
     friend class GameObject;
 
@@ -167,8 +167,8 @@ private:
     std::vector<std::uint32_t> free_slots_;
     std::size_t live_objects_ = 0;
 
-    std::vector<std::vector<GameObject*>> tags_;       // by tag id
-    std::vector<std::vector<Component*>> by_type_;     // by type index
+    std::vector<std::vector<GameObject*>> tags_;    // by tag id
+    std::vector<std::vector<Component*>> by_type_;  // by type index
     std::vector<Component*> hooks_[kHookListCount];
     bool hook_dirty_[kHookListCount] = {};
     std::vector<Component*> pending_start_;
@@ -176,8 +176,13 @@ private:
 
     std::vector<ObjectRef> destroy_queue_;
     std::vector<Component*> destroy_components_;
+    // Scratch lists kept between frames so that steady frames allocate nothing.
+    std::vector<ObjectRef> destroy_batch_;
+    std::vector<Component*> destroy_components_batch_;
+    std::vector<ObjectRef> destroy_tree_;  // a stack: destruction may nest
     int building_ = 0;
     std::vector<ObjectRef> built_pending_;
+    std::vector<ObjectRef> built_batch_;
     int stepping_ = 0;
     std::vector<System*> systems_;
     std::vector<int> system_orders_;

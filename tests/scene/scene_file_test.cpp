@@ -196,3 +196,37 @@ TEST_F(SceneFiles, TemplatesThatContainThemselvesAreRefused) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+// Builds more from its own awake, as a level's start-up does.
+class builds_on_awake : public Component {
+public:
+    TemplateRef what;
+    ObjectRef made;
+    static void reflect(Reflect<builds_on_awake>& r) { r.field("what", &builds_on_awake::what); }
+    void awake() override { made = world().scenes().instantiate(what, {0, 0, 0}, {}); }
+};
+
+TEST(SceneBuilds, AnAwakeThatInstantiatesGetsAFullyWiredCopy) {
+    register_test_types();
+    register_types<builds_on_awake>();
+    events().clear();
+    World world;
+    world.scenes().add_template_source("piece", R"({"name": "Piece",
+        "components": [{"type": "recorder", "label": "piece"}],
+        "children": [{"name": "Part", "components": [{"type": "recorder", "label": "part"}]}]})");
+    world.scenes().add_scene_source("s", R"({"objects": [
+        {"name": "Builder", "components": [{"type": "builds_on_awake", "what": "piece"}]},
+        {"name": "After", "components": [{"type": "recorder", "label": "after"}]}]})");
+    ASSERT_TRUE(world.scenes().load_now("s"));
+    auto* b = world.find("Builder")->get_component<builds_on_awake>();
+    ASSERT_TRUE(b->made.alive());
+    std::vector<std::string> want = {"piece:awake", "piece:enable", "part:awake",
+                                     "part:enable", "after:awake",  "after:enable"};
+    EXPECT_EQ(events(), want);
+}
+
+}  // namespace
+}  // namespace coretest
