@@ -1,13 +1,107 @@
 #include "game/game.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "game/core/core_types.h"
+#include "game/core/game_manager.h"
+#include "game/core/preloadingscene.h"
+#include "game/core/stand_in_widgets.h"
 #include "platform/app/demo_components.h"
+#include "platform/scene/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 
 namespace game {
 
+namespace {
+
+constexpr const char* kFirstScene = "preloading";
+constexpr const char* kLevelScene = "assult_scene";
+constexpr long kMaxLevelOption = 100000;
+
+bool parse_level(const std::string& s, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || errno != 0 || v < 0 || v > kMaxLevelOption) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int parse_option(const std::vector<std::string>& args, std::size_t i) {
+    GameOptions& o = game_options();
+    if (args[i] == "--level") {
+        if (i + 1 >= args.size() || !parse_level(args[i + 1], o.level)) return -1;
+        // Set now, so a level scene named with --scene builds this level too.
+        GameManager::level_no = o.level;
+        return 2;
+    }
+    if (args[i] == "--press-start") {
+        o.press_start = true;
+        return 1;
+    }
+    return 0;
+}
+
+void on_start(engine::World& world, const engine::AppOptions&) {
+    const GameOptions& o = game_options();
+    if (o.level < 0 || world.scenes().active_scene() == kLevelScene) return;
+    // The level is played on a store set up as the start-up leaves it.
+    if (auto* startup = world.find_object_of_type<preloadingscene>()) startup->set_player_prefs();
+    GameManager::level_no = o.level;
+    if (!world.scenes().load_now(kLevelScene)) {
+        engine::Log::error("--level: the level scene did not load");
+    }
+}
+
+void on_frame(engine::World& world) {
+    const GameOptions& o = game_options();
+    if (!o.press_start || world.time().frame_count != 1) return;
+    if (auto* button = world.find_object_of_type<start_button>()) {
+        button->game_object().send_message("start_the_game");
+    }
+}
+
+void add_dump(engine::World& world, nlohmann::json& out) {
+    out["level"] = GameManager::level_no;
+    out["counters"] = {
+        {"soldier_killed", GameManager::soldier_killed},
+        {"humvee_destroyed", GameManager::humvee_destroyed},
+        {"heli_destroyed", GameManager::heli_destroyed},
+        {"waves_completed", GameManager::waves_completed},
+    };
+    static const engine::NameId soldier_tag("enemy_soldier");
+    out["enemy_soldiers"] = world.objects_with_tag(soldier_tag).size();
+}
+
+}  // namespace
+
+GameOptions& game_options() {
+    static GameOptions options;
+    return options;
+}
+
 engine::GameHooks make_hooks() {
+    game_options() = {};
     engine::GameHooks hooks;
-    hooks.first_scene = "demo";
-    hooks.register_types = [] { engine::register_demo_types(); };
+    hooks.first_scene = kFirstScene;
+    hooks.register_types = [] {
+        engine::register_demo_types();
+        register_core_types();
+        register_spawner_types();
+        register_ads_types();
+        register_player_types();
+    };
+    hooks.parse_option = parse_option;
+    hooks.options = {
+        {"--level N", "start directly in level N (the level scene)"},
+        {"--press-start", "press the level's start button after the first frame"},
+    };
+    hooks.on_start = on_start;
+    hooks.on_frame = on_frame;
+    hooks.add_dump = add_dump;
     return hooks;
 }
 

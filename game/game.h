@@ -5,6 +5,15 @@
 
 namespace game {
 
+// The game's own command-line choices (--level N, --press-start).
+struct GameOptions {
+    int level = -1;            // -1: not given
+    bool press_start = false;  // press the level's start button after the first frame
+};
+
+// The options read by the hooks of the last make_hooks() call.
+GameOptions& game_options();
+
 engine::GameHooks make_hooks();
 
 }  // namespace game

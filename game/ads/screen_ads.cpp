@@ -1,0 +1,46 @@
+#include "game/ads/screen_ads.h"
+
+#include <array>
+#include <utility>
+
+namespace game::screen_ads {
+
+std::optional<SupportedAdvertisers> network_for_key(std::string_view ad_is) {
+    static constexpr std::array<std::pair<std::string_view, SupportedAdvertisers>, 6> table = {{
+        {"unity", SupportedAdvertisers::Unity},
+        {"chartboost", SupportedAdvertisers::Chartboost},
+        {"admob", SupportedAdvertisers::Admob},
+        {"facebook", SupportedAdvertisers::Facebook},
+        {"heyzap", SupportedAdvertisers::Heyzap},
+        {"applovin", SupportedAdvertisers::AppLovin},
+    }};
+    for (const auto& [key, network] : table) {
+        if (key == ad_is) return network;
+    }
+    return std::nullopt;
+}
+
+void show_ad_without_date_checker(std::string_view ad_is) {
+    Advertisements* ads = Advertisements::Instance();
+    if (!ads) return;
+    if (auto network = network_for_key(ad_is)) {
+        ads->ShowInterstitial(*network);
+    } else {
+        ads->ShowInterstitial();
+    }
+}
+
+void show_ad_with_date_checker(std::string_view ad_is) {
+    if (!release_mode) return;
+    show_ad_without_date_checker(ad_is);
+}
+
+void Show_Banner() {
+    if (Advertisements* ads = Advertisements::Instance()) ads->ShowBanner();
+}
+
+void Hide_Banner() {
+    if (Advertisements* ads = Advertisements::Instance()) ads->HideBanner();
+}
+
+}  // namespace game::screen_ads

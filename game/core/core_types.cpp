@@ -1,0 +1,18 @@
+#include "game/core/core_types.h"
+
+#include "game/core/array_start_pos.h"
+#include "game/core/game_data.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_starter.h"
+#include "game/core/preloadingscene.h"
+#include "game/core/stand_in_widgets.h"
+#include "platform/scene/type_info.h"
+
+namespace game {
+
+void register_core_types() {
+    engine::register_types<game_data, preloadingscene, array_start_pos, game_starter, GameManager,
+                           hud_label, start_button, loading_panel_timer, play_button>();
+}
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#pragma once
+// A fresh world, an in-memory preference store and reset level statics for every test, plus
+// small builders for in-memory scenes and templates.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game/core/core_types.h"
+#include "game/core/game_data.h"
+#include "game/core/game_manager.h"
+#include "game/core/singleton.h"
+#include "game/enemies/enemy_spawner.h"
+#include "game/player/in_game_gui.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/log.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+
+namespace gametest {
+
+using nlohmann::json;
+
+inline json ref(int id) {
+    return json{{"ref", id}};
+}
+
+// A point object with a local id at a position.
+inline json point(int id, const std::string& name, float x, float y, float z) {
+    return json{{"id", id}, {"name", name}, {"position", {x, y, z}}};
+}
+
+// Notes the cue and hand-over messages that reach its object, in order.
+class cue_probe : public engine::Component {
+  public:
+    std::vector<std::string> heard;
+    int count(const std::string& m) const {
+        return static_cast<int>(std::count(heard.begin(), heard.end(), m));
+    }
+    void custom_start() { heard.push_back("custom_start"); }
+    void play_kill_them_all() { heard.push_back("play_kill_them_all"); }
+    void play_mission_accomplished() { heard.push_back("play_mission_accomplished"); }
+    void play_generic_mission_fail() { heard.push_back("play_generic_mission_fail"); }
+    void play_wave_sound() { heard.push_back("play_wave_sound"); }
+    void increase_speed() { heard.push_back("increase_speed"); }
+    static void reflect(engine::Reflect<cue_probe>& r) {
+        r.on<&cue_probe::custom_start>("custom_start");
+        r.on<&cue_probe::play_kill_them_all>("play_kill_them_all");
+        r.on<&cue_probe::play_mission_accomplished>("play_mission_accomplished");
+        r.on<&cue_probe::play_generic_mission_fail>("play_generic_mission_fail");
+        r.on<&cue_probe::play_wave_sound>("play_wave_sound");
+        r.on<&cue_probe::increase_speed>("increase_speed");
+    }
+};
+
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game::register_core_types();
+        game::register_spawner_types();
+        game::register_ads_types();
+        game::register_player_types();
+        engine::register_types<cue_probe>();
+        engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
+        engine::Log::set_echo(false);
+        engine::Log::clear();
+        world = std::make_unique<engine::World>();
+        world->make_current();
+        world->random().seed(7);
+        game::GameManager::level_no = 0;
+        game::GameManager::reset_level_counters();
+        game::game_data::is_game_end = false;
+        // The slot outlives a test's world; the game itself has only the one world.
+        game::Singleton<game::game_data>::set_mInstance(nullptr);
+        game::enemy_spawner::max_rockets = 0;
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Log::set_echo(true);
+    }
+
+    engine::Prefs& prefs() { return engine::Prefs::instance(); }
+    engine::SceneManager& scenes() { return world->scenes(); }
+    void add_scene(const std::string& name, const json& objects) {
+        scenes().add_scene_source(name, json{{"objects", objects}}.dump());
+    }
+    void add_template(const std::string& name, const json& root) {
+        scenes().add_template_source(name, root.dump());
+    }
+    void load(const std::string& name) { ASSERT_TRUE(scenes().load_now(name)) << name; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world->step(1.0f / 60);
+    }
+    std::size_t tagged(const char* tag) const {
+        return world->objects_with_tag(engine::NameId(tag)).size();
+    }
+    std::vector<engine::GameObject*> all_tagged(const char* tag) const {
+        std::vector<engine::GameObject*> out;
+        world->find_all_with_tag(engine::NameId(tag), out);
+        return out;
+    }
+
+    // An object with a tag and a cue_probe.
+    cue_probe* add_probe(const char* name, const char* tag) {
+        engine::GameObject& o = world->create(name);
+        o.set_tag(tag);
+        return o.add_component<cue_probe>();
+    }
+
+    std::unique_ptr<engine::World> world;
+};
+
+}  // namespace gametest
