@@ -1,0 +1,290 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_internal.h"
+#include "platform/scene/log.h"
+#include "platform/scene/reflect.h"
+
+namespace engine {
+namespace {
+
+// Which physics world serves which engine world.
+std::vector<std::pair<const World*, PhysicsWorld*>>& registry() {
+    static std::vector<std::pair<const World*, PhysicsWorld*>> r;
+    return r;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+    if (find(world)) {
+        Log::error("physics: this world already has a physics world; the second one is idle");
+        return;
+    }
+    registry().emplace_back(&world, this);
+    registered_ = true;
+    world.add_system(this);
+
+    Impl& im = *impl_;
+    im.world.setGravity(to_bt(gravity_));
+    // Static colliders update their bounds only when they move (sync_collider).
+    im.world.setForceUpdateAllAabbs(false);
+    im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
+    im.probe.setCollisionShape(&im.probe_shape);
+
+    // Bodies first, so colliders already in the world join them straight away.
+    world.for_each_of_type(type_of<Rigidbody>(), false, [&](Component* c) {
+        if (c->is_active_and_enabled()) add_body(*static_cast<Rigidbody*>(c));
+    });
+    world.for_each_of_type(type_of<Collider>(), false, [&](Component* c) {
+        if (c->is_active_and_enabled()) add_collider(*static_cast<Collider*>(c));
+    });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (!registered_) return;
+    btDiscreteDynamicsWorld& bw = impl_->world;
+    for (Rigidbody* b : bodies_) {
+        if (b->body_) bw.removeRigidBody(b->body_.get());
+        b->body_.reset();
+        b->compound_.reset();
+        b->children_.clear();
+        b->physics_ = nullptr;
+        b->slot_ = -1;
+    }
+    for (Collider* c : colliders_) {
+        if (c->object_) bw.removeCollisionObject(c->object_.get());
+        c->object_.reset();
+        c->shape_.reset();
+        c->shape_dirty_ = true;
+        c->attached_ = nullptr;
+        c->child_index_ = -1;
+        c->physics_ = nullptr;
+        c->slot_ = -1;
+    }
+    colliders_.clear();
+    bodies_.clear();
+    auto& r = registry();
+    r.erase(std::remove_if(r.begin(), r.end(), [&](auto& e) { return e.second == this; }), r.end());
+    world_.remove_system(this);
+}
+
+PhysicsWorld* PhysicsWorld::find(const World& world) {
+    for (auto& [w, p] : registry()) {
+        if (w == &world) return p;
+    }
+    return nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::current() {
+    World* w = World::current_or_null();
+    return w ? find(*w) : nullptr;
+}
+
+void PhysicsWorld::set_gravity(Vec3 g) {
+    gravity_ = g;
+    impl_->world.setGravity(to_bt(g));
+    // Bullet only updates awake bodies; sleeping ones get it here and wake to feel it.
+    for (Rigidbody* b : bodies_) {
+        if (!b->dynamic() || !b->use_gravity_) continue;
+        b->body_->setGravity(to_bt(g));
+        b->body_->activate(true);
+    }
+}
+
+std::size_t PhysicsWorld::contact_count() const {
+    return impl_->previous.size();
+}
+
+// ---- the step --------------------------------------------------------------------------
+
+void PhysicsWorld::begin_frame() {
+    synced_ = false;
+}
+
+void PhysicsWorld::fixed_step(float dt) {
+    if (!registered_ || dt <= 0) return;
+    sync_transforms();
+    for (Rigidbody* b : bodies_) {
+        b->step_start_velocity_ = to_vec(b->body_->getLinearVelocity());
+        b->step_start_angular_ = to_vec(b->body_->getAngularVelocity());
+    }
+    impl_->world.stepSimulation(dt, 0, dt);  // exactly one step of dt
+    write_back();
+    track_motion(dt);
+    gather_contacts();
+    synced_ = false;  // fixed_update and update move things before the next query
+    report_contacts();
+}
+
+void PhysicsWorld::sync_transforms() {
+    synced_ = true;
+    for (Rigidbody* b : bodies_) {
+        const Pose p = pose_in(b->game_object(), nullptr);
+        if (!finite(p)) {
+            impl_->report_bad_pose(b->game_object(), "Rigidbody");
+            continue;
+        }
+        b->pose_scale_ = p.scale;
+        if (p.position == b->pose_position_ && p.rotation == b->pose_rotation_) continue;
+        b->pose_position_ = p.position;
+        b->pose_rotation_ = p.rotation;
+        teleport(*b);
+    }
+    // sync_collider may rebuild bodies but never adds or removes colliders.
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        sync_collider(*colliders_[i]);
+}
+
+void PhysicsWorld::write_back() {
+    for (Rigidbody* b : bodies_) {
+        if (!b->dynamic() || !b->body_->isActive()) continue;
+        const btTransform& t = b->body_->getWorldTransform();
+        const Quat q = to_quat(t.getRotation()).normalized();
+        const Vec3 p = to_vec(t.getOrigin()) - q * b->center_of_mass_;
+        if (!finite(Pose{p, q, {1, 1, 1}}) || !finite(to_vec(b->body_->getLinearVelocity()))) {
+            // Blown up (a force that was not a number): back where it was, at rest.
+            impl_->report_bad_pose(b->game_object(), "Rigidbody simulation");
+            b->body_->setLinearVelocity(btVector3(0, 0, 0));
+            b->body_->setAngularVelocity(btVector3(0, 0, 0));
+            b->body_->clearForces();
+            teleport(*b);
+            continue;
+        }
+        b->transform().set_position_and_rotation(p, q);
+        // Read back through the hierarchy so the next sync sees no change.
+        const Pose now = pose_in(b->game_object(), nullptr);
+        b->pose_position_ = now.position;
+        b->pose_rotation_ = now.rotation;
+    }
+}
+
+void PhysicsWorld::Impl::report_bad_pose(const GameObject& obj, const char* what) {
+    if (bad_pose_reports >= 10) return;
+    ++bad_pose_reports;
+    Log::error("physics: " + std::string(what) + " on " + obj.path() +
+               " has a placement that is not a number; it is left where it was");
+}
+
+// ---- components coming and going -------------------------------------------------------
+
+void PhysicsWorld::add_collider(Collider& c) {
+    if (!registered_ || c.physics_) return;
+    c.physics_ = this;
+    c.slot_ = static_cast<std::int32_t>(colliders_.size());
+    colliders_.push_back(&c);
+    c.shape_dirty_ = true;
+    attach(c, body_for(c));
+}
+
+void PhysicsWorld::remove_collider(Collider& c) {
+    if (c.physics_ != this) return;
+    detach(c);
+    c.shape_.reset();
+    c.shape_dirty_ = true;
+    Collider* last = colliders_.back();
+    colliders_[c.slot_] = last;
+    last->slot_ = c.slot_;
+    colliders_.pop_back();
+    c.slot_ = -1;
+    c.physics_ = nullptr;
+}
+
+void PhysicsWorld::collider_changed(Collider& c) {
+    if (c.physics_ != this) return;
+    c.shape_dirty_ = true;
+    detach(c);
+    attach(c, body_for(c));
+}
+
+void PhysicsWorld::add_body(Rigidbody& b) {
+    if (!registered_ || b.physics_) return;
+    b.physics_ = this;
+    b.slot_ = static_cast<std::int32_t>(bodies_.size());
+    bodies_.push_back(&b);
+    // Claim the colliders below that now belong to this body rather than to a body above
+    // (or to none).
+    auto& found = impl_->scratch_colliders;
+    found.clear();
+    b.game_object().get_components_in_children<Collider>(found);
+    std::vector<Rigidbody*> losers;
+    for (Collider* c : found) {
+        if (c->physics_ != this || c->attached_ == &b || body_for(*c) != &b) continue;
+        // Out of the old body's shape; that body is rebuilt below, before this one reuses
+        // the collider's shape.
+        if (Rigidbody* old = c->attached_) {
+            auto& kids = old->children_;
+            auto it = std::find(kids.begin(), kids.end(), c);
+            if (it != kids.end()) {
+                kids.erase(it);
+                if (std::find(losers.begin(), losers.end(), old) == losers.end()) {
+                    losers.push_back(old);
+                }
+            }
+        }
+        if (c->object_) {
+            impl_->world.removeCollisionObject(c->object_.get());
+            c->object_.reset();
+        }
+        c->child_index_ = -1;
+        c->attached_ = &b;
+        if (c->convex() && !c->is_trigger_) b.children_.push_back(c);
+    }
+    for (Rigidbody* old : losers)
+        build_body(*old);
+    for (Collider* c : found) {
+        if (c->physics_ == this && c->attached_ == &b && !c->object_ &&
+            !(c->convex() && !c->is_trigger_)) {
+            build_standalone(*c);
+        }
+    }
+    build_body(b);
+}
+
+void PhysicsWorld::remove_body(Rigidbody& b) {
+    if (b.physics_ != this) return;
+    if (b.body_) {
+        impl_->wake_around(*b.body_);
+        impl_->world.removeRigidBody(b.body_.get());
+    }
+    b.body_.reset();
+    b.compound_.reset();
+    Rigidbody* last = bodies_.back();
+    bodies_[b.slot_] = last;
+    last->slot_ = b.slot_;
+    bodies_.pop_back();
+    b.slot_ = -1;
+    b.physics_ = nullptr;  // body_for no longer finds it
+    // Its colliders go to the next body up, or become static. Colliders of an object
+    // that is being destroyed stay out until they are disabled themselves.
+    b.children_.clear();
+    std::vector<Collider*> orphans;
+    for (Collider* c : colliders_) {
+        if (c->attached_ == &b) orphans.push_back(c);
+    }
+    for (Collider* c : orphans) {
+        if (c->object_) {
+            impl_->world.removeCollisionObject(c->object_.get());
+            c->object_.reset();
+        }
+        c->attached_ = nullptr;
+        c->child_index_ = -1;
+        if (!c->game_object().is_destroying()) attach(*c, body_for(*c));
+    }
+}
+
+void PhysicsWorld::body_changed(Rigidbody& b) {
+    if (b.physics_ == this) build_body(b);
+}
+
+// ---- registration ----------------------------------------------------------------------
+
+void register_physics_types() {
+    register_types<Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider,
+                   Rigidbody>();
+}
+
+}  // namespace engine
