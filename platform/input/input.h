@@ -4,8 +4,11 @@
 // touches are read through touch_count()/touch(i), as a phone reports them:
 //   began on the frame the finger went down, moved/stationary while it stays,
 //   ended/cancelled on the frame it went up (then it is gone the next frame).
+// A finger changes phase at most once a frame: a press and release that arrive between
+// two frames show as began on one frame and ended on the next, so no tap is lost.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,21 @@ struct Screen {
     static inline bool sleep_allowed = true;
 };
 
+// clang-format off
 enum class Key : std::uint16_t {
     Unknown, Escape, Space, Enter, Tab, Backspace, Left, Right, Up, Down,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, F1, F2, F3, F4, F11, Count
 };
+// clang-format on
 
 class Input {
-public:
+  public:
+    Input();
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
     static Input& instance();
 
     // Raw events (window or script); positions in pixels with a top-left origin as windows
@@ -54,18 +64,21 @@ public:
 
     int touch_count() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+    // This frame's touch of `finger`, or nullptr.
+    const Touch* find_touch(int finger) const;
     bool key_held(Key k) const;
-    bool key_pressed(Key k) const;   // went down this frame
+    bool key_pressed(Key k) const;  // went down this frame
     const std::string& frame_text() const { return frame_text_; }
+    // Number of begin_frame calls since the start (or the last reset).
+    std::uint64_t frame() const { return frame_; }
     void reset();
 
-private:
-    struct Event;
+  private:
+    struct State;
     std::vector<Touch> touches_;
     std::string frame_text_;
-    // implementation details are the input module's own
-    struct State;
-    State* state_ = nullptr;
+    std::uint64_t frame_ = 0;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace engine
