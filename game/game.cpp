@@ -9,6 +9,7 @@
 #include "game/core/preloadingscene.h"
 #include "game/core/stand_in_widgets.h"
 #include "platform/app/demo_components.h"
+#include "platform/app/engine_systems.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -88,6 +89,7 @@ engine::GameHooks make_hooks() {
     engine::GameHooks hooks;
     hooks.first_scene = kFirstScene;
     hooks.register_types = [] {
+        engine::register_engine_types();
         engine::register_demo_types();
         register_core_types();
         register_spawner_types();

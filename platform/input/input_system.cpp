@@ -4,7 +4,7 @@ namespace engine {
 
 InputSystem::InputSystem(World& world, Input& input)
     : world_(&world), input_(&input), script_(&input) {
-    world_->add_system(this);
+    world_->add_system(this, World::kOrderInput);
 }
 
 InputSystem::~InputSystem() {
