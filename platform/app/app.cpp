@@ -1,12 +1,18 @@
 #include "platform/app/app.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/window_frontend.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/image_io.h"
+#include "platform/render/render_types.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -142,21 +148,49 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         std::fputs(help_text(hooks).c_str(), stdout);
         return 0;
     }
+    // With a display the game opens its window; without one (or with no usable OpenGL)
+    // it runs headless. A screenshot may render offscreen with no display at all.
+    std::unique_ptr<WindowFrontend> window;
     if (!opts.headless) {
-        // The window front end arrives with the renderer; until then every run is headless.
-        Log::info("no window in this build: running headless");
-        opts.headless = true;
+        WindowFrontend::Options wo;
+        wo.allow_offscreen = !opts.screenshot.empty();
+        wo.vsync = opts.screenshot.empty();
+        std::string why;
+        window = WindowFrontend::open(wo, why);
+        if (!window) {
+            Log::info("no window (" + why + "): running headless");
+            opts.headless = true;
+        }
+    }
+    if (opts.headless && !opts.screenshot.empty()) {
+        Log::warning("--screenshot needs a window: no picture is written in a headless run");
     }
     if (opts.headless && opts.frames < 0) opts.frames = kDefaultHeadlessFrames;
 
     Prefs::set_instance(
         std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::default_path() : opts.prefs));
+    register_render_types();
     if (hooks.register_types) hooks.register_types();
 
     auto world = std::make_unique<World>();
     world->make_current();
     world->random().seed(opts.seed);
     world->scenes().set_content_dir(find_content_dir(opts, argv[0]));
+    TextureLibrary::instance().set_content_dir(world->scenes().content_dir());
+    // The renderer joins last, so it draws after every other system's end_frame.
+    NullRenderer null_renderer;
+    std::unique_ptr<RenderSystem> null_system;
+    if (window) {
+        window->attach(*world);
+    } else {
+        null_system = std::make_unique<RenderSystem>(*world, null_renderer);
+    }
+    auto finish = [&] {
+        null_system.reset();
+        if (window) window->detach();
+        world.reset();
+        window.reset();
+    };
     std::string first = opts.scene.empty() ? hooks.first_scene : opts.scene;
     if (!world->scenes().load_now(first)) {
         Log::error("cannot start: the first scene \"" + first + "\" did not load");
@@ -165,13 +199,42 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
             build_dump(*world, hooks, d);
             std::puts(d.dump(2).c_str());
         }
+        finish();
         return 1;
     }
     if (hooks.on_start) hooks.on_start(*world, opts);
 
+    // Headless runs and screenshots step a fixed 1/60 s; a window follows the clock.
+    const bool fixed_step = !window || !opts.screenshot.empty();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int status = 0;
     for (long long f = 0; opts.frames < 0 || f < opts.frames; ++f) {
-        world->step(kHeadlessStep);
+        float dt = kHeadlessStep;
+        if (window) {
+            if (!window->pump_events()) world->quit();
+            const auto now = Clock::now();
+            if (!fixed_step) {
+                // A stall (a dragged window, a breakpoint) is not a jump in game time.
+                dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+            }
+            last = now;
+        }
+        world->step(dt);
         if (hooks.on_frame) hooks.on_frame(*world);
+        const bool last_frame = world->quit_requested() || f + 1 == opts.frames;
+        if (window) {
+            if (last_frame && !opts.screenshot.empty()) {
+                std::string err;
+                if (window->save_screenshot(opts.screenshot, err)) {
+                    Log::info("screenshot written to " + opts.screenshot);
+                } else {
+                    Log::error("screenshot failed: " + err);
+                    status = 1;
+                }
+            }
+            window->present();
+        }
         if (world->quit_requested()) break;
     }
 
@@ -180,8 +243,8 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         build_dump(*world, hooks, d);
         std::puts(d.dump(2).c_str());
     }
-    world.reset();
-    return 0;
+    finish();
+    return status;
 }
 
 }  // namespace engine

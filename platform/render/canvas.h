@@ -13,6 +13,55 @@
 
 namespace engine {
 
+// The renderer's copy of a texture on the GPU. A copied Texture starts without one (it
+// uploads its own); a destroyed one hands its GPU texture back to the renderer that made
+// it. Only the renderer writes these fields.
+class GpuTextureSlot {
+  public:
+    std::uint32_t id = 0;
+    std::uint64_t version = 0;  // the Texture::version uploaded
+    std::uint32_t context = 0;  // which renderer made it (0: none)
+    bool mipmaps = false;
+
+    GpuTextureSlot() = default;
+    GpuTextureSlot(const GpuTextureSlot&) noexcept {}
+    GpuTextureSlot& operator=(const GpuTextureSlot& o) noexcept {
+        if (this != &o) release();
+        return *this;
+    }
+    GpuTextureSlot(GpuTextureSlot&& o) noexcept { take(o); }
+    GpuTextureSlot& operator=(GpuTextureSlot&& o) noexcept {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    ~GpuTextureSlot() { release(); }
+
+    void release() noexcept {
+        if (id != 0 && release_hook) release_hook(id, context);
+        id = 0;
+        version = 0;
+        context = 0;
+        mipmaps = false;
+    }
+    // Set by the live renderer: frees a GPU texture of its own context, ignores others.
+    static inline void (*release_hook)(std::uint32_t id, std::uint32_t context) = nullptr;
+
+  private:
+    void take(GpuTextureSlot& o) noexcept {
+        id = o.id;
+        version = o.version;
+        context = o.context;
+        mipmaps = o.mipmaps;
+        o.id = 0;
+        o.version = 0;
+        o.context = 0;
+        o.mipmaps = false;
+    }
+};
+
 // Pixels in memory (RGBA8, rows top to bottom) that the renderer uploads when `version`
 // changes. Widgets and fonts make them; the renderer owns the GPU copy.
 struct Texture {
@@ -21,12 +70,11 @@ struct Texture {
     int height = 0;
     std::vector<std::uint8_t> rgba;
     std::uint64_t version = 1;   // bump after changing the pixels
-    std::uint32_t gpu_id = 0;    // the renderer's
-    std::uint64_t gpu_version = 0;
+    mutable GpuTextureSlot gpu;  // the renderer's
 };
 
 struct CanvasVertex {
-    float x, y;   // pixels, top-left origin
+    float x, y;  // pixels, top-left origin
     float u, v;
     float r, g, b, a;
 };
@@ -38,7 +86,7 @@ struct CanvasBatch {
 };
 
 class Canvas {
-public:
+  public:
     void clear() {
         vertices_.clear();
         indices_.clear();
@@ -70,7 +118,7 @@ public:
     const std::vector<std::uint32_t>& indices() const { return indices_; }
     const std::vector<CanvasBatch>& batches() const { return batches_; }
 
-private:
+  private:
     void push_indices(const std::uint32_t* idx, int n, const Texture* tex) {
         if (batches_.empty() || batches_.back().texture != tex) {
             batches_.push_back({tex, static_cast<std::uint32_t>(indices_.size()), 0});
@@ -86,8 +134,9 @@ private:
 }  // namespace engine
 
 namespace engine {
-// The screen overlay of this frame: the widgets fill it in their end_frame, the renderer
-// draws it over the scene in its own end_frame (registered last).
+// The screen overlay of this frame: the widgets clear and refill it in their end_frame, the
+// renderer draws it over the scene in its own end_frame (registered last) and leaves it as
+// it is. Batches draw in order, one draw call per run of one texture.
 inline Canvas& overlay_canvas() {
     static Canvas c;
     return c;

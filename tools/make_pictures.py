@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Makes the pictures the demo scene and the render tests read from content/pictures:
+
+  sky_day.png     512x256 panorama (equirectangular, centre column facing +Z): a blue
+                  gradient with soft clouds, hills on the horizon, a darker ground below
+  grass.png       64x64 tiling grass
+  crate.png       64x64 wooden crate face
+
+Deterministic (seeded), standard library only. Run from anywhere: python3 tools/make_pictures.py
+"""
+import math
+import os
+import random
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "content", "pictures")
+
+
+def write_png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            rows += bytes((max(0, min(255, int(r))), max(0, min(255, int(g))),
+                           max(0, min(255, int(b))), 255))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+class ValueNoise:
+    """Smooth value noise on a lattice that wraps every `period` cells along x."""
+
+    def __init__(self, seed, period):
+        rnd = random.Random(seed)
+        self.period = period
+        self.table = [[rnd.random() for _ in range(64)] for _ in range(period)]
+
+    def at(self, x, y):
+        x0, y0 = math.floor(x), math.floor(y)
+        tx, ty = x - x0, y - y0
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+
+        def v(ix, iy):
+            return self.table[ix % self.period][iy % 64]
+
+        a = v(x0, y0) + (v(x0 + 1, y0) - v(x0, y0)) * tx
+        b = v(x0, y0 + 1) + (v(x0 + 1, y0 + 1) - v(x0, y0 + 1)) * tx
+        return a + (b - a) * ty
+
+    def fbm(self, x, y, octaves=4):
+        s, amp, f = 0.0, 0.5, 1.0
+        for _ in range(octaves):
+            s += amp * self.at(x * f, y * f)
+            amp *= 0.5
+            f *= 2
+        return s
+
+
+def lerp(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def sky(width=512, height=256):
+    clouds = ValueNoise(7, 16)
+    hills = ValueNoise(11, 32)
+    top, horizon, ground = (58, 104, 190), (186, 208, 232), (92, 86, 74)
+
+    def pixel(x, y):
+        u, v = x / width, y / height
+        elevation = (0.5 - v) * math.pi
+        hill = 0.035 + 0.05 * hills.fbm(u * 32, 3.0, 3)
+        if elevation < 0:
+            return lerp(horizon, ground, min(1.0, -elevation * 4))
+        if elevation < hill:
+            shade = 0.75 + 0.25 * elevation / hill
+            return tuple(c * shade for c in (96, 118, 110))
+        base = lerp(horizon, top, math.sqrt(min(1.0, elevation / (math.pi / 2))))
+        c = clouds.fbm(u * 16, v * 24, 5)
+        cover = max(0.0, (c - 0.48) * 3.0) * min(1.0, elevation * 6)
+        return lerp(base, (250, 250, 252), min(0.85, cover))
+
+    write_png(os.path.join(OUT, "sky_day.png"), width, height, pixel)
+
+
+def grass(size=64):
+    n = ValueNoise(3, 8)
+    rnd = random.Random(5)
+    speck = [[rnd.random() for _ in range(size)] for _ in range(size)]
+
+    def pixel(x, y):
+        t = n.fbm(x / size * 8, y / size * 8, 3)
+        k = 0.8 + 0.35 * t + 0.1 * (speck[y][x] - 0.5)
+        return (70 * k, 118 * k, 52 * k)
+
+    write_png(os.path.join(OUT, "grass.png"), size, size, pixel)
+
+
+def crate(size=64):
+    def pixel(x, y):
+        edge = x < 5 or y < 5 or x >= size - 5 or y >= size - 5
+        diagonal = abs(x - y) < 4 or abs(x - (size - 1 - y)) < 4
+        grain = 0.9 + 0.1 * math.sin(y * 0.9 + math.sin(x * 0.3) * 2)
+        if edge or diagonal:
+            return (120 * grain, 82 * grain, 44 * grain)
+        return (176 * grain, 128 * grain, 74 * grain)
+
+    write_png(os.path.join(OUT, "crate.png"), size, size, pixel)
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    sky()
+    grass()
+    crate()
+    print("wrote", ", ".join(sorted(os.listdir(OUT))), "in", OUT)
