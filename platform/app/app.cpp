@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/engine_systems.h"
 #include "platform/app/window_frontend.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/image_io.h"
@@ -177,6 +178,8 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     world->random().seed(opts.seed);
     world->scenes().set_content_dir(find_content_dir(opts, argv[0]));
     TextureLibrary::instance().set_content_dir(world->scenes().content_dir());
+    // Input, widgets, physics and audio, before the first scene so its objects find them.
+    auto systems = std::make_unique<EngineSystems>(*world, opts.headless);
     // The renderer joins last, so it draws after every other system's end_frame.
     NullRenderer null_renderer;
     std::unique_ptr<RenderSystem> null_system;
@@ -186,6 +189,8 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         null_system = std::make_unique<RenderSystem>(*world, null_renderer);
     }
     auto finish = [&] {
+        world->clear();  // every object goes while the systems it uses still exist
+        systems.reset();
         null_system.reset();
         if (window) window->detach();
         world.reset();

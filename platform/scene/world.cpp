@@ -18,11 +18,7 @@ World::World() : scheduler_(time_), scenes_(std::make_unique<SceneManager>(*this
 World::~World() {
     World* saved = g_current;
     g_current = this;  // handles resolve against us while we tear down
-    ++stepping_;
-    for (GameObject* r : roots()) {
-        if (resolve(ObjectRef(r))) destroy_now(*r);
-    }
-    --stepping_;
+    clear();
     scenes_.reset();
     g_current = saved == this ? nullptr : saved;
 }
@@ -219,6 +215,14 @@ std::vector<GameObject*> World::roots() const {
         if (s.obj && !s.obj->parent_) out.push_back(s.obj);
     }
     return out;
+}
+
+void World::clear() {
+    ++stepping_;
+    for (GameObject* r : roots()) {
+        if (resolve(ObjectRef(r))) destroy_now(*r);
+    }
+    --stepping_;
 }
 
 void World::unload_scene_objects() {

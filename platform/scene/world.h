@@ -98,6 +98,8 @@ class World {
     void dont_destroy_on_load(GameObject& obj);
     // Destroys, now, every object that does not survive scene loads.
     void unload_scene_objects();
+    // Destroys, now, every object (at shutdown, before the systems go).
+    void clear();
 
     // Objects created between begin_build and end_build run no hooks until end_build, so a
     // whole file can be wired before any awake. Nested calls are counted.
