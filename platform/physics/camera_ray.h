@@ -6,12 +6,6 @@
 
 namespace engine {
 
-struct Ray {
-    Vec3 origin;
-    Vec3 direction;  // unit length
-    Vec3 point(float distance) const { return origin + direction * distance; }
-};
-
 // What a camera sees: enough to turn screen points into rays and back.
 struct CameraView {
     Vec3 position;

@@ -6,22 +6,7 @@
 
 #include "platform/scene/math.h"
 
-// One Ray type for cameras and ray casts: the physics module declares it where it is
-// built (its true home would be platform/scene/math.h).
-#if __has_include("platform/physics/camera_ray.h")
-#include "platform/physics/camera_ray.h"
-#define SNIPER_RAY_FROM_PHYSICS 1
-#endif
-
 namespace engine {
-
-#ifndef SNIPER_RAY_FROM_PHYSICS
-struct Ray {
-    Vec3 origin;
-    Vec3 direction;  // unit length
-    Vec3 point(float distance) const { return origin + direction * distance; }
-};
-#endif
 
 // Vertical field of view in degrees, width / height.
 Mat4 perspective(float fov_y_deg, float aspect, float near_clip, float far_clip);

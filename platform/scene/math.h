@@ -165,6 +165,13 @@ Quat slerp(Quat a, Quat b, float t);
 // Angle in degrees between two rotations.
 float angle_between(Quat a, Quat b);
 
+// A half-line for cameras and ray casts.
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+    Vec3 point(float distance) const { return origin + direction * distance; }
+};
+
 // Column-major 4x4 matrix (OpenGL layout): m[col * 4 + row].
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
