@@ -2,12 +2,17 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "game/bot/shooting_bot.h"
 #include "game/core/core_types.h"
 #include "game/core/game_manager.h"
 #include "game/core/preloadingscene.h"
 #include "game/core/stand_in_widgets.h"
+#include "game/enemies/damage_types.h"
+#include "game/weapon/gun.h"
+#include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
 #include "platform/app/engine_systems.h"
 #include "platform/scene/log.h"
@@ -21,6 +26,8 @@ namespace {
 constexpr const char* kFirstScene = "preloading";
 constexpr const char* kLevelScene = "assult_scene";
 constexpr long kMaxLevelOption = 100000;
+// A bot run ends with the level; this only stops one that never ends (ten game minutes).
+constexpr long long kBotFrameLimit = 60LL * 60 * 10;
 
 bool parse_level(const std::string& s, int& out) {
     char* end = nullptr;
@@ -38,6 +45,14 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
         // Set now, so a level scene named with --scene builds this level too.
         GameManager::level_no = o.level;
         return 2;
+    }
+    if (args[i] == "--bot") {
+        o.bot = true;
+        if (i + 1 < args.size() && args[i + 1] == "idle") {
+            o.bot_idle = true;
+            return 2;
+        }
+        return 1;
     }
     if (args[i] == "--press-start") {
         o.press_start = true;
@@ -57,8 +72,22 @@ void on_start(engine::World& world, const engine::AppOptions&) {
     }
 }
 
+std::unique_ptr<ShootingBot>& bot() {
+    static std::unique_ptr<ShootingBot> b;
+    return b;
+}
+
 void on_frame(engine::World& world) {
     const GameOptions& o = game_options();
+    if (o.bot) {
+        if (!bot()) {
+            bot() = std::make_unique<ShootingBot>(o.bot_idle ? ShootingBot::Mode::Idle
+                                                             : ShootingBot::Mode::Play);
+        }
+        bot()->after_frame(world);
+        // The played level is over: the run ends with it.
+        if (bot()->finished()) world.quit();
+    }
     if (!o.press_start || world.time().frame_count != 1) return;
     if (auto* button = world.find_object_of_type<start_button>()) {
         button->game_object().send_message("start_the_game");
@@ -73,6 +102,12 @@ void add_dump(engine::World& world, nlohmann::json& out) {
         {"heli_destroyed", GameManager::heli_destroyed},
         {"waves_completed", GameManager::waves_completed},
     };
+    const auto* gm = world.find_object_of_type<GameManager>();
+    out["outcome"] = !gm || !gm->is_game_ended() ? "running" : gm->is_game_status ? "won" : "lost";
+    out["shots_fired"] = Gun::shots_fired;
+    out["soldier_killed"] = GameManager::soldier_killed;
+    out["head_shot_count"] = Gun::head_shot_count;
+    out["golden_bullet"] = Gun::golden_bullet_launched;
     static const engine::NameId soldier_tag("enemy_soldier");
     out["enemy_soldiers"] = world.objects_with_tag(soldier_tag).size();
 }
@@ -86,6 +121,7 @@ GameOptions& game_options() {
 
 engine::GameHooks make_hooks() {
     game_options() = {};
+    bot().reset();
     engine::GameHooks hooks;
     hooks.first_scene = kFirstScene;
     hooks.register_types = [] {
@@ -95,11 +131,19 @@ engine::GameHooks make_hooks() {
         register_spawner_types();
         register_ads_types();
         register_player_types();
+        register_damage_types();
+        register_weapon_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {
         {"--level N", "start directly in level N (the level scene)"},
         {"--press-start", "press the level's start button after the first frame"},
+        {"--bot [idle]",
+         "play the level through the touch controls (idle: only press start); "
+         "the run ends with the level"},
+    };
+    hooks.adjust_options = [](engine::AppOptions& opts) {
+        if (game_options().bot && opts.frames < 0) opts.frames = kBotFrameLimit;
     };
     hooks.on_start = on_start;
     hooks.on_frame = on_frame;

@@ -5,10 +5,12 @@
 
 namespace game {
 
-// The game's own command-line choices (--level N, --press-start).
+// The game's own command-line choices (--level N, --press-start, --bot [idle]).
 struct GameOptions {
     int level = -1;            // -1: not given
     bool press_start = false;  // press the level's start button after the first frame
+    bool bot = false;          // --bot: a player plays through the touch controls
+    bool bot_idle = false;     // --bot idle: it only presses start
 };
 
 // The options read by the hooks of the last make_hooks() call.

@@ -97,22 +97,34 @@ def ref(obj):
     return {"ref": obj["id"]}
 
 
+def solid(obj, color, mesh="box"):
+    """A part that is drawn and stops bullets."""
+    obj["components"] = obj.get("components", []) + [
+        {"type": "MeshRenderer", "mesh": mesh, "material": {"color": color}},
+        {"type": "BoxCollider"},
+    ]
+    return obj
+
+
 def building(name, x, y, z, width, height, depth):
     # A box of walls with a flat roof and a dark doorway, all unit parts scaled into place.
     return {
         "name": name, "position": [x, y, z],
         "children": [
-            {"name": "Walls", "tag": "wall", "position": [0, height / 2, 0],
-             "scale": [width, height, depth]},
-            {"name": "Roof", "tag": "wall", "position": [0, height + 0.25, 0],
-             "scale": [width + 1, 0.5, depth + 1]},
-            {"name": "Doorway", "position": [0, 1.25, -depth / 2 - 0.05], "scale": [2, 2.5, 0.1]},
+            solid({"name": "Walls", "tag": "wall", "position": [0, height / 2, 0],
+                   "scale": [width, height, depth]}, "#a89f8c"),
+            solid({"name": "Roof", "tag": "wall", "position": [0, height + 0.25, 0],
+                   "scale": [width + 1, 0.5, depth + 1]}, "#6e5b4a"),
+            {"name": "Doorway", "position": [0, 1.25, -depth / 2 - 0.05], "scale": [2, 2.5, 0.1],
+             "components": [{"type": "MeshRenderer", "mesh": "box",
+                             "material": {"color": "#2a2420"}}]},
         ],
     }
 
 
 def cover_wall(name, x, y, z, length):
-    return {"name": name, "tag": "blocker", "position": [x, y + 0.7, z], "scale": [length, 1.4, 0.6]}
+    return solid({"name": name, "tag": "blocker", "position": [x, y + 0.7, z],
+                  "scale": [length, 1.4, 0.6]}, "#8a8478")
 
 
 def environment(level):
@@ -138,8 +150,10 @@ def environment(level):
                            "tower_pos": [ref(s) for s in sites]})
 
     children = [
-        {"name": "Ground", "tag": "sand", "position": [0, -0.5, 40], "scale": [260, 1, 260]},
-        {"name": "FiringPoint", "tag": "wall", "position": [px, py / 2, pz], "scale": [6, py, 6]},
+        solid({"name": "Ground", "tag": "sand", "position": [0, -0.5, 40], "scale": [260, 1, 260]},
+              "#b9a77a"),
+        solid({"name": "FiringPoint", "tag": "wall", "position": [px, py / 2, pz],
+               "scale": [6, py, 6]}, "#7d7468"),
         {"name": "CoverWalls", "children": [cover_wall(f"CoverWall_{i}", *w)
                                            for i, w in enumerate(level["cover_walls"])]},
         {"name": "Buildings", "children": [building(f"Building_{i}", *b)
@@ -158,6 +172,216 @@ def environment(level):
     return {"name": level["name"], "tag": "env", "components": components, "children": children}
 
 
+# ---- the player's rig, weapons and HUD controls ----
+
+WEAPON_LAYER = 9          # drawn only by the weapon camera
+WORLD_MASK = -1 & ~(1 << WEAPON_LAYER)
+ZOOM_FOV_STEPS = [40, 30, 20]
+
+# Ids of the level scene's objects that others refer to.
+PLAYER, PIVOT, MAIN_CAMERA, WEAPON_CAMERA, HOLDER, GOLDEN_POS = 1, 2, 3, 4, 5, 6
+CROSSHAIR, FIRE_BUTTON, CANVAS = 17, 18, 19
+ZOOM_BUTTON, RADIAL, RADIAL_KNOB, SWITCH_BUTTON, CLIP_PANEL = 70, 71, 72, 73, 74
+ROUND_ICONS, SPENT_ROUND = [75, 76, 77], 78
+ZOOM_PANEL, FADE, HEAD_SHOT = 80, 82, 83
+ROCKET_DAMAGE, BULLET_MANAGER, GOLDEN_SETTER = 90, 91, 92
+
+# Weapon number -> kind; entry 0 of the holder is always the rocket launcher.
+WEAPONS = [
+    {"id": 60, "name": "RocketLauncher", "clips": "rocket_launcher", "bullet": "rocket",
+     "flags": {"is_rocket_launcher": True, "InfinityAmmo": False}, "fire_rate": 0.5,
+     "kick": 14, "color": "#4d5a3a"},
+    {"id": 61, "name": "BoltActionRifle", "clips": "rifle", "bullet": "player_bullet",
+     "flags": {}, "fire_rate": 0.2, "kick": 10, "color": "#3b3128"},
+    {"id": 62, "name": "SemiAutoRifle", "clips": "rifle", "bullet": "player_bullet",
+     "flags": {"SemiAuto": True}, "fire_rate": 0.3, "kick": 6, "color": "#2f3436"},
+    {"id": 63, "name": "MachineGun", "clips": "rifle", "bullet": "player_bullet",
+     "flags": {"SemiAuto": True, "is_machine_gun": True}, "fire_rate": 0.1, "kick": 3,
+     "color": "#25282a"},
+]
+
+
+def part(name, pos, scale, color, mesh="box", rotation=None, **extra):
+    obj = {"name": name, "layer": WEAPON_LAYER, "position": pos, "scale": scale,
+           "components": [{"type": "MeshRenderer", "mesh": mesh, "cast_shadows": False,
+                           "material": {"color": color}}]}
+    if rotation:
+        obj["rotation"] = rotation
+    obj.update(extra)
+    return obj
+
+
+def weapon(w, index):
+    base = w["id"] * 10  # local ids of the weapon's own parts
+    launcher = w["flags"].get("is_rocket_launcher", False)
+    if launcher:
+        model_parts = [
+            part("Tube", [0, 0, 0.1], [0.12, 0.45, 0.12], w["color"], "cylinder", [90, 0, 0]),
+            part("Grip", [0, -0.1, -0.05], [0.05, 0.12, 0.06], "#222222"),
+            part("Sight", [0.07, 0.06, 0.05], [0.03, 0.05, 0.08], "#111111"),
+            {**part("Rocket", [0, 0, 0.58], [0.09, 0.12, 0.09], "#6b6b30", "cone", [90, 0, 0]),
+             "id": base + 5},
+        ]
+    else:
+        model_parts = [
+            part("Body", [0, 0, 0], [0.07, 0.09, 0.5], w["color"]),
+            {**part("Barrel", [0, 0.02, 0.45], [0.025, 0.25, 0.025], "#1c1c1c", "cylinder",
+                    [90, 0, 0]), "id": base + 6},
+            part("Scope", [0, 0.09, 0.05], [0.04, 0.14, 0.04], "#101010", "cylinder", [90, 0, 0]),
+            part("Stock", [0, -0.03, -0.33], [0.06, 0.12, 0.2], "#5a3d22"),
+            part("Bolt", [0.05, 0.03, -0.05], [0.04, 0.02, 0.02], "#888888"),
+            part("Magazine", [0, -0.09, 0.05], [0.05, 0.1, 0.07], "#1c1c1c"),
+        ]
+    gun = {
+        "type": "Gun", **w["flags"],
+        "zoom_btn": {"ref": ZOOM_BUTTON}, "shoot_btn": {"ref": FIRE_BUTTON},
+        "switch_btn": {"ref": SWITCH_BUTTON},
+        "MissileOuter": {"ref": base + 1}, "Bullets": "bullet_tracer",
+        "Shell": None if launcher else "shell_case", "ShellSpawn": {"ref": base + 2},
+        "NormalCamera": {"ref": MAIN_CAMERA}, "FireRate": w["fire_rate"], "KickPower": w["kick"],
+        "ZoomFOVLists": ZOOM_FOV_STEPS,
+        "SoundGunFire": "rocket_launch" if launcher else "gunshot",
+        "SoundBoltStart": "bolt", "SoundBoltEnd": "bolt", "SoundReloadStart": "reload",
+        "zoom_panel": {"ref": ZOOM_PANEL}, "non_zoom_panel": {"ref": CROSSHAIR},
+        "golden_bullet_pos": {"ref": GOLDEN_POS}, "golden_bullet_obj": "golden_bullet",
+        "clip_size_panel": {"ref": CLIP_PANEL}, "head_shot_obj": {"ref": HEAD_SHOT},
+        "player_bullet": w["bullet"], "muzzle": {"ref": base + 3},
+        "weapon_model": {"ref": base + 4},
+    }
+    if launcher:
+        gun["rocket"] = {"ref": base + 5}
+    if w["flags"].get("is_machine_gun"):
+        gun["rot"] = {"ref": base + 6}
+    return {
+        "id": w["id"], "name": w["name"], "tag": "gun",
+        "components": [
+            gun,
+            {"type": "Animation", "clips": [f"{w['clips']}:{c}" for c in
+                                            ("Idle", "Shoot", "Bolt", "Reload")],
+             "clip": "Idle"},
+            {"type": "Animator", "controller": "scope_zoom"},
+            {"type": "AudioSource", "play_on_awake": False},
+        ],
+        "children": [
+            {"name": "ScopeMount"},
+            {"id": base + 4, "name": "Model", "layer": WEAPON_LAYER, "children": model_parts},
+            {"id": base + 1, "name": "Muzzle", "position": [0, 0.02, 0.75]},
+            {"id": base + 2, "name": "ShellSpawn", "position": [0.05, 0.03, 0]},
+            {"id": base + 3, "name": "MuzzleFlash", "active": False, "layer": WEAPON_LAYER,
+             "position": [0, 0.02, 0.8],
+             "components": [{"type": "BillboardEffect", "kind": "muzzle_flash", "size": 0.3}]},
+        ],
+    }
+
+
+def player_rig(start):
+    return {
+        "id": PLAYER, "name": "Player", "tag": "Player", "position": start,
+        "components": [
+            {"type": "MouseLook"},
+            {"type": "GunHanddle", "FPScamera": {"ref": MAIN_CAMERA},
+             "Guns": [{"ref": w["id"]} for w in WEAPONS]},
+            {"type": "FPSInputController"},
+            {"type": "FPSController", "FPSCamera": {"ref": MAIN_CAMERA}, "FPSmain": {"ref": PIVOT},
+             "GunView": {"ref": WEAPON_CAMERA}},
+        ],
+        "children": [{
+            "id": PIVOT, "name": "Pivot", "position": [0, 1.6, 0],
+            "children": [{
+                "id": MAIN_CAMERA, "name": "MainCamera", "tag": "MainCamera",
+                "components": [{"type": "Camera", "field_of_view": 60, "near_clip": 0.1,
+                                "far_clip": 1500, "culling_mask": WORLD_MASK}],
+                "children": [
+                    {"id": WEAPON_CAMERA, "name": "WeaponCamera",
+                     "components": [{"type": "Camera", "field_of_view": 50, "near_clip": 0.01,
+                                     "far_clip": 10, "depth": 1, "clear_flags": "depth",
+                                     "culling_mask": 1 << WEAPON_LAYER}]},
+                    {"id": HOLDER, "name": "WeaponHolder", "position": [0.22, -0.2, 0.35],
+                     "children": [weapon(w, i) for i, w in enumerate(WEAPONS)]},
+                    {"id": GOLDEN_POS, "name": "GoldenBulletPos", "position": [0.22, -0.15, 1.2]},
+                ],
+            }],
+        }],
+    }
+
+
+def rect(anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
+            "pivot": list(pivot), "anchored_position": list(pos), "size": list(size)}
+
+
+def image(color, raycast=True, **extra):
+    return {"type": "Image", "color": color, "raycast_target": raycast, **extra}
+
+
+def call(target, component, method):
+    return {"target": {"ref": target}, "component": component, "method": method}
+
+
+def hud_canvas():
+    """The level's touch controls; the fire, zoom and switch buttons sit on the right half,
+    leaving the left half to the look."""
+    rounds = [{"id": i, "name": f"Round{n}",
+               "components": [rect((0, 0.5), (12 + 22 * n, 0), (16, 40)), image("#e0c060")]}
+              for n, i in enumerate(ROUND_ICONS)]
+    scope_bars = [
+        {"name": "ScopeTop", "components": [
+            {"type": "RectTransform", "anchor_min": [0, 0.9], "anchor_max": [1, 1],
+             "size": [0, 0]}, image("#000000", False)]},
+        {"name": "ScopeBottom", "components": [
+            {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 0.1],
+             "size": [0, 0]}, image("#000000", False)]},
+        {"name": "ScopeLeft", "components": [
+            {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0.22, 1],
+             "size": [0, 0]}, image("#000000", False)]},
+        {"name": "ScopeRight", "components": [
+            {"type": "RectTransform", "anchor_min": [0.78, 0], "anchor_max": [1, 1],
+             "size": [0, 0]}, image("#000000", False)]},
+        {"name": "ReticleH", "components": [rect((0.5, 0.5), (0, 0), (500, 2)),
+                                            image("#000000", False)]},
+        {"name": "ReticleV", "components": [rect((0.5, 0.5), (0, 0), (2, 500)),
+                                            image("#000000", False)]},
+    ]
+    return {
+        "id": CANVAS, "name": "HUDCanvas", "components": [{"type": "UiCanvas", "sort_order": 1}],
+        "children": [
+            {"id": ZOOM_PANEL, "name": "ZoomPanel", "tag": "zoom_panel", "active": False,
+             "children": scope_bars},
+            {"id": FADE, "name": "Fade", "tag": "fade", "components": [
+                {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1],
+                 "size": [0, 0]},
+                image([0, 0, 0, 0], False), {"type": "fade"}]},
+            {"id": CROSSHAIR, "name": "Crosshair", "components": [
+                rect((0.5, 0.5), (0, 0), (24, 24)), image("#ff3030", False)]},
+            {"id": FIRE_BUTTON, "name": "FireButton", "components": [
+                rect((1, 0), (-150, 150), (170, 170)), image("#c03030c0"),
+                {"type": "Button"}, {"type": "continous_clicked"}]},
+            {"id": ZOOM_BUTTON, "name": "ZoomButton", "components": [
+                rect((1, 0), (-330, 110), (110, 110)), image("#3060c0c0"),
+                {"type": "Button", "on_click": call(PLAYER, "FPSInputController", "zoom_pressed")}]},
+            {"id": SWITCH_BUTTON, "name": "SwitchButton", "components": [
+                rect((1, 0), (-150, 330), (100, 100)), image("#30a050c0"),
+                {"type": "Button", "on_click": call(PLAYER, "GunHanddle", "SwitchGun")}]},
+            {"id": RADIAL, "name": "RadialZoom", "components": [
+                rect((1, 0.5), (-90, 160), (140, 140)),
+                image("#ffffff80", image_type="filled", fill_method="radial360", fill_amount=0),
+                {"type": "radial_slider_zoom", "_bar": {"ref": RADIAL}, "button": {"ref": RADIAL_KNOB}}],
+             "children": [{"id": RADIAL_KNOB, "name": "Knob", "components": [
+                 rect((0.5, 1), (0, 0), (30, 30)), image("#ffffff", False)]}]},
+            {"id": CLIP_PANEL, "name": "RoundCounter", "components": [
+                rect((0, 0), (120, 60), (160, 60)),
+                {"type": "clip_size_manager", "bullets": [None] + [{"ref": i} for i in ROUND_ICONS],
+                 "fired_bullet_anim": {"ref": SPENT_ROUND}}],
+             "children": rounds + [{"id": SPENT_ROUND, "name": "SpentRound", "active": False,
+                                    "components": [rect((1, 0.5), (0, 0), (16, 40)),
+                                                   image("#806030")]}]},
+            {"id": HEAD_SHOT, "name": "HeadShotBadge", "active": False, "components": [
+                rect((0.5, 1), (0, -120), (300, 60)),
+                {"type": "Text", "text": "HEAD SHOT", "font_size": 40, "align": "center"}]},
+        ],
+    }
+
+
 def level_scene():
     count = len(LEVELS)
     table = lambda key: [0] + [lv[key] for lv in LEVELS]  # entry 0 is not a level
@@ -166,8 +390,7 @@ def level_scene():
     return {
         "comment": "The level scene; one scene serves every level. Written by tools/gen_levels.py.",
         "objects": [
-            {"id": 1, "name": "Player", "tag": "Player", "position": LEVELS[0]["player_start"],
-             "children": [{"name": "MainCamera", "tag": "MainCamera", "position": [0, 1.6, 0]}]},
+            player_rig(LEVELS[0]["player_start"]),
             {"id": 10, "name": "InGameGUI", "tag": "ingamegui",
              "components": [
                  {"type": "InGameGUI"},
@@ -179,8 +402,8 @@ def level_scene():
                   "start_panel": {"ref": 11},
                   "tutorial_panel": {"ref": 15},
                   "tips_panel": {"ref": 16},
-                  "start_objs": [{"ref": 17}, {"ref": 18}, None],
-                  "player": {"ref": 1}},
+                  "start_objs": [{"ref": CROSSHAIR}, {"ref": FIRE_BUTTON}, None],
+                  "player": {"ref": PLAYER}},
                  {"type": "GameManager"},
              ],
              "children": [
@@ -191,8 +414,7 @@ def level_scene():
                  ]},
                  {"id": 15, "name": "TutorialPanel", "active": False},
                  {"id": 16, "name": "TipsPanel", "active": False},
-                 {"id": 17, "name": "Crosshair"},
-                 {"id": 18, "name": "FireButton"},
+                 hud_canvas(),
              ]},
             {"id": 20, "name": "EnemySpawner", "tag": "enemy_spawner",
              "components": [{
@@ -207,6 +429,13 @@ def level_scene():
                  "min_enemies": MIN_ENEMIES,
              }]},
             {"id": 30, "name": "LevelPlacements", "children": placements},
+            {"id": ROCKET_DAMAGE, "name": "RocketDamageController", "tag": "rocket_damage_controller",
+             "components": [{"type": "rocket_damage_controller", "explosion": "rocket_explosion",
+                             "min_explode_distance": 6, "max_explode_distance": 15}]},
+            {"id": BULLET_MANAGER, "name": "bullet_manager",
+             "components": [{"type": "bullet_manager"}]},
+            {"id": GOLDEN_SETTER, "name": "GoldenBulletSetter",
+             "components": [{"type": "golden_bullet_setter"}]},
         ],
     }
 

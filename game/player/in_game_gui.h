@@ -19,6 +19,9 @@ class InGameGUI : public engine::Component {
     // "game_is_ended" from the level's end decision, with the outcome.
     void game_is_ended(bool status);
     void make_game_end_mode();
+    // A soldier died: the kill counter shows GameManager::soldier_killed.
+    void update_soldier_killed();
+    int soldier_killed_shown = 0;
 
     static void reflect(engine::Reflect<InGameGUI>& r);
 };

@@ -166,6 +166,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     if (opts.headless && !opts.screenshot.empty()) {
         Log::warning("--screenshot needs a window: no picture is written in a headless run");
     }
+    if (hooks.adjust_options) hooks.adjust_options(opts);
     if (opts.headless && opts.frames < 0) opts.frames = kDefaultHeadlessFrames;
 
     Prefs::set_instance(

@@ -36,6 +36,8 @@ struct GameHooks {
     // -1: ours but malformed).
     std::function<int(const std::vector<std::string>& args, std::size_t i)> parse_option;
     std::vector<OptionHelp> options;
+    // May change the options once they are parsed (e.g. a longer headless run for the bot).
+    std::function<void(AppOptions&)> adjust_options;
     std::function<void(World&, const AppOptions&)> on_start;  // after the first scene loads
     std::function<void(World&)> on_frame;                      // after each frame
     std::function<void(World&, nlohmann::json&)> add_dump;

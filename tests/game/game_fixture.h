@@ -14,8 +14,11 @@
 #include "game/core/game_data.h"
 #include "game/core/game_manager.h"
 #include "game/core/singleton.h"
+#include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/player/in_game_gui.h"
+#include "game/weapon/gun_handdle.h"
+#include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
@@ -61,6 +64,10 @@ class cue_probe : public engine::Component {
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Everything the shipped scenes and templates name, as the game registers it.
+        engine::register_engine_types();
+        game::register_damage_types();
+        game::register_weapon_types();
         game::register_core_types();
         game::register_spawner_types();
         game::register_ads_types();

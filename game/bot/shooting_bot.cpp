@@ -1,0 +1,248 @@
+#include "game/bot/shooting_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/core/game_manager.h"
+#include "game/player/in_game_gui.h"
+#include "game/player/mouse_look.h"
+#include "game/weapon/fps_controller.h"
+#include "game/weapon/golden_effect_controller.h"
+#include "game/weapon/gun.h"
+#include "game/weapon/gun_handdle.h"
+#include "platform/input/input.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/scene/world.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kDeg = 57.2957795f;
+const engine::NameId kTagSoldier("enemy_soldier");
+const engine::NameId kTagHead("head");
+const engine::NameId kTagBody("body");
+const engine::NameId kTagPlayer("Player");
+const engine::NameId kTagHud("ingamegui");
+const Vec2 kLookHome{320, 400};
+
+float yaw_of(Vec3 v) {
+    return std::atan2(v.x, v.z) * kDeg;
+}
+float pitch_of(Vec3 v) {
+    return std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * kDeg;
+}
+float angle_between_dirs(Vec3 a, Vec3 b) {
+    const float d = engine::dot(a.normalized(), b.normalized());
+    return std::acos(std::clamp(d, -1.0f, 1.0f)) * kDeg;
+}
+
+GameObject* tagged_child(GameObject& root, engine::NameId tag) {
+    GameObject* found = nullptr;
+    root.visit([&](const GameObject& o) {
+        if (found) return false;
+        if (o.compare_tag(tag)) found = const_cast<GameObject*>(&o);
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
+ShootingBot::ShootingBot(Mode mode, std::uint32_t seed) : mode_(mode), rng_(seed ? seed : 1) {
+    // Which way the look's angles turn the view, read off the engine's own rotation.
+    const Vec3 up_look = engine::Quat::euler(-10, 0, 0) * Vec3::forward();
+    pitch_sign_ = up_look.y > 0 ? 1.0f : -1.0f;
+    const Vec3 right_look = engine::Quat::euler(0, 10, 0) * Vec3::forward();
+    yaw_sign_ = right_look.x > 0 ? 1.0f : -1.0f;
+}
+
+float ShootingBot::random01() {
+    rng_ = rng_ * 1664525u + 1013904223u;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+bool ShootingBot::tap_widget(engine::World& world, const char* path, int finger) {
+    GameObject* o = world.find(path);
+    if (!o || !o->active_in_hierarchy()) return false;
+    return script_.tap_object(path, finger);
+}
+
+bool ShootingBot::press_start(engine::World& world) {
+    GameObject* b = world.find(kStartButton);
+    if (!b || !b->active_in_hierarchy()) return false;
+    // A widget button is tapped; the plain start panel takes its press as a message.
+    Vec2 centre;
+    auto locate = engine::ScriptedInput::widget_locator();
+    if (locate && locate(*b, centre)) return script_.tap_object(kStartButton, kButtonFinger);
+    return b->send_message("start_the_game");
+}
+
+void ShootingBot::choose_target(engine::World& world) {
+    target_ = {};
+    GameObject* player = world.find_with_tag(kTagPlayer);
+    if (!player) return;
+    const Vec3 eye = player->transform().position();
+    const Vec3 facing = player->transform().forward();
+    float best = std::numeric_limits<float>::max();
+    for (GameObject* s : world.objects_with_tag(kTagSoldier)) {
+        // Heads about half the time, else the body.
+        const bool head = random01() < 0.5f;
+        GameObject* part = tagged_child(*s, head ? kTagHead : kTagBody);
+        if (!part) part = tagged_child(*s, head ? kTagBody : kTagHead);
+        if (!part) continue;
+        const float turn = angle_between_dirs(facing, part->transform().position() - eye);
+        if (turn < best) {
+            best = turn;
+            target_ = part->ref();
+        }
+    }
+    settled_ = 0;
+    settle_needed_ = 15 + static_cast<int>(random01() * 20);  // 0.25 to 0.6 s
+}
+
+void ShootingBot::lift_look_finger() {
+    if (!finger_down_) return;
+    script_.release(finger_, kLookFinger);
+    finger_down_ = false;
+}
+
+void ShootingBot::look_towards(engine::World& world, MouseLook& look, Vec3 eye, Vec3 point) {
+    GameObject& player = look.game_object();
+    auto* rig = player.get_component<FPSController>();
+    GameObject* cam = rig ? rig->view_camera_object() : nullptr;
+    const Vec3 to = point - eye;
+    const Vec3 pf = player.transform().forward();
+    const Vec3 cf = cam ? cam->transform().forward() : pf;
+    // The rig's kick and sway turn the camera away from the look's own angles.
+    const float off_yaw = engine::wrap_angle(yaw_of(cf) - yaw_of(pf));
+    const float off_pitch = pitch_of(cf) - pitch_of(pf);
+    const float want_x = yaw_sign_ * (yaw_of(to) - off_yaw);
+    const float want_y = pitch_sign_ * (pitch_of(to) - off_pitch);
+    const float k = std::max(1e-4f, look.current_field_of_view() / 600 * MouseLook::sensitivity);
+    float dx = std::clamp((want_x - look.rotationXtemp) / k, -kMaxDragPerFrame, kMaxDragPerFrame);
+    float dy = std::clamp((want_y - look.rotationYtemp) / k, -kMaxDragPerFrame, kMaxDragPerFrame);
+    if (!finger_down_) {
+        finger_ = kLookHome;
+        script_.press(finger_, kLookFinger);
+        finger_down_ = true;
+        return;
+    }
+    if (std::fabs(dx) < 0.25f && std::fabs(dy) < 0.25f) {
+        // The view eases only while the finger moves: a small tremble keeps it going.
+        dx += wiggle_ ? 0.25f : -0.25f;
+        wiggle_ = !wiggle_;
+    }
+    const Vec2 next{finger_.x + dx, finger_.y + dy};
+    const float half = static_cast<float>(engine::Screen::width) / 2;
+    if (next.x < 10 || next.x > half - 10 || next.y < 10 ||
+        next.y > static_cast<float>(engine::Screen::height) - 10) {
+        lift_look_finger();  // out of room: lift and put the finger back down
+        return;
+    }
+    finger_ = next;
+    script_.move(finger_, kLookFinger);
+    (void)world;
+}
+
+void ShootingBot::after_frame(engine::World& world) {
+    if (finished_) return;
+    if (auto* gm = world.find_object_of_type<GameManager>()) {
+        if (gm->is_game_ended() && ++end_frames_ > kFramesAfterEnd && mode_ == Mode::Play) {
+            lift_look_finger();
+            finished_ = true;
+        }
+    }
+    GameObject* hud = world.find_with_tag(kTagHud);
+    auto* gui = hud ? hud->get_component<InGameGUI>() : nullptr;
+    GameObject* player = world.find_with_tag(kTagPlayer);
+    auto* look = player ? player->get_component<MouseLook>() : nullptr;
+    auto* holder = player ? player->get_component<GunHanddle>() : nullptr;
+    Gun* gun = holder ? holder->CurrentGun : nullptr;
+
+    switch (phase_) {
+        case Phase::Starting:
+            if (gui && gui->Mode == 0) {
+                phase_ = mode_ == Mode::Idle ? Phase::Waiting : Phase::Zooming;
+                wait_ = mode_ == Mode::Idle ? std::numeric_limits<int>::max() : 20;
+            } else if (world.time().frame_count >= 1 && --wait_ <= 0) {
+                press_start(world);
+                wait_ = 10;
+            }
+            break;
+        case Phase::Zooming:
+            if (!gun || !look) break;
+            if (Gun::Zooming && gun->zoom_temp_bool) {
+                phase_ = slider_done_ ? Phase::Aiming : Phase::Sliding;
+            } else if (!Gun::Zooming && gun->gunState == Gun::kReady && --wait_ <= 0) {
+                tap_widget(world, kZoomButton, kButtonFinger);
+                wait_ = 20;
+            }
+            break;
+        case Phase::Sliding: {
+            GameObject* s = world.find(kZoomSlider);
+            Vec2 centre;
+            auto locate = engine::ScriptedInput::widget_locator();
+            if (s && locate && locate(*s, centre)) {
+                script_.drag(centre, Vec2{centre.x, 1}, 8, kSliderFinger);
+            }
+            slider_done_ = true;
+            phase_ = Phase::Waiting;
+            wait_ = 20;
+            break;
+        }
+        case Phase::Aiming: {
+            if (!gun || !look || !player) break;
+            if (golden_effect_controller::is_golden_bullet) break;
+            if (!Gun::Zooming && gun->gunState == Gun::kReady) {
+                phase_ = Phase::Zooming;
+                wait_ = 0;
+                break;
+            }
+            GameObject* part = target_.get();
+            if (!part || !part->root()->compare_tag(kTagSoldier)) {
+                choose_target(world);
+                part = target_.get();
+                if (!part) break;
+            }
+            GameObject* cam = nullptr;
+            if (auto* rig = player->get_component<FPSController>()) cam = rig->view_camera_object();
+            const Vec3 eye = cam ? cam->transform().position() : player->transform().position();
+            const Vec3 point = part->transform().position();
+            look_towards(world, *look, eye, point);
+            const Vec3 aim = cam ? cam->transform().forward() : player->transform().forward();
+            const Vec3 size = part->transform().lossy_scale();
+            const float radius = 0.5f * std::min({size.x, size.y, size.z});
+            // On target: the crosshair well inside the part; settled: near it for a while.
+            const float tolerance = 0.8f * std::atan2(radius, engine::distance(eye, point)) * kDeg;
+            const float error = angle_between_dirs(aim, point - eye);
+            settled_ = error < 2 * tolerance ? settled_ + 1 : 0;
+            GameObject* fire = world.find(kFireButton);
+            const bool ready = gun->gunState == Gun::kReady && gun->AmmoIn > 0 &&
+                               world.time().time - gun->timefire > gun->FireRate && fire &&
+                               fire->active_in_hierarchy();
+            if (settled_ >= settle_needed_ && error < tolerance && ready) {
+                if (tap_widget(world, kFireButton, kButtonFinger)) ++taps_;
+                shots_seen_ = Gun::shots_fired;
+                phase_ = Phase::Waiting;
+                wait_ = 24;  // the bullet's flight, then look again
+            }
+            break;
+        }
+        case Phase::Waiting:
+            if (--wait_ <= 0) {
+                phase_ = Phase::Aiming;
+                settled_ = 0;
+            }
+            break;
+    }
+    script_.pump();
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+// A player for the headless runner. It plays through the same controls a person uses: it
+// presses the start button, drags a finger on the left half of the screen to look, taps the
+// zoom button, drags the radial zoom slider down and taps the fire button - aiming at the
+// heads or bodies of living soldiers and waiting, as a person would, for the view to settle
+// before each shot. It never deals damage itself. In idle mode it only presses start.
+
+#include <cstdint>
+
+#include "platform/input/scripted_input.h"
+#include "platform/scene/math.h"
+#include "platform/scene/object_ref.h"
+
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class MouseLook;
+class Gun;
+class GunHanddle;
+
+class ShootingBot {
+  public:
+    enum class Mode { Play, Idle };
+
+    static constexpr const char* kStartButton = "InGameGUI/StartPanel/StartButton";
+    static constexpr const char* kFireButton = "InGameGUI/HUDCanvas/FireButton";
+    static constexpr const char* kZoomButton = "InGameGUI/HUDCanvas/ZoomButton";
+    static constexpr const char* kZoomSlider = "InGameGUI/HUDCanvas/RadialZoom";
+    static constexpr int kLookFinger = 0;
+    static constexpr int kSliderFinger = 1;
+    static constexpr int kButtonFinger = 2;
+    static constexpr float kMaxDragPerFrame = 60;  // pixels: a quick but human swipe
+    static constexpr int kFramesAfterEnd = 30;
+
+    explicit ShootingBot(Mode mode, std::uint32_t seed = 1);
+
+    // Once after every frame: reads the scene and queues the next touches.
+    void after_frame(engine::World& world);
+
+    bool finished() const { return finished_; }
+    int shots_requested() const { return taps_; }
+
+  private:
+    enum class Phase { Starting, Zooming, Sliding, Aiming, Waiting };
+
+    bool press_start(engine::World& world);
+    bool tap_widget(engine::World& world, const char* path, int finger);
+    void choose_target(engine::World& world);
+    void look_towards(engine::World& world, MouseLook& look, engine::Vec3 eye, engine::Vec3 point);
+    void lift_look_finger();
+    float random01();
+
+    Mode mode_;
+    std::uint32_t rng_;
+    engine::ScriptedInput script_;
+    Phase phase_ = Phase::Starting;
+    int wait_ = 0;
+    int settled_ = 0;
+    int settle_needed_ = 20;
+    int taps_ = 0;
+    int shots_seen_ = 0;
+    int end_frames_ = 0;
+    bool finished_ = false;
+    bool slider_done_ = false;
+    engine::ObjectRef target_;
+    bool finger_down_ = false;
+    engine::Vec2 finger_;
+    bool wiggle_ = false;
+    float pitch_sign_ = 1;
+    float yaw_sign_ = 1;
+};
+
+}  // namespace game

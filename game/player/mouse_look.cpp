@@ -1,0 +1,158 @@
+#include "game/player/mouse_look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/core/array_start_pos.h"
+#include "game/core/pref_keys.h"
+#include "game/player/in_game_gui.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
+
+namespace game {
+
+using engine::Quat;
+
+namespace {
+const engine::NameId kTagEnv("env");
+const engine::NameId kTagHud("ingamegui");
+const engine::NameId kTagTutorial("tutorial");
+const engine::NameId kMsgZoomTut("Zoom_tut");
+}  // namespace
+
+void MouseLook::reflect(engine::Reflect<MouseLook>& r) {
+    r.field("axes", &MouseLook::axes);
+    r.field("noiseX", &MouseLook::noiseX);
+    r.field("noiseY", &MouseLook::noiseY);
+    r.on<&MouseLook::do_not_move>("do_not_move");
+    r.on<&MouseLook::now_move>("now_move");
+}
+
+void MouseLook::read_limits() {
+    start_x_rot_value = 35;
+    if (engine::GameObject* env = world().find_with_tag(kTagEnv)) {
+        if (auto* limits = env->get_component<array_start_pos>()) {
+            minimumX = limits->rot_x_limits.y;
+            maximumX = limits->rot_x_limits.x;
+            start_x_rot_value = limits->rot_x_limits.z;
+            minimumY = limits->rot_y_limits.y;
+            maximumY = limits->rot_y_limits.x;
+        }
+    }
+    x_min_limit = minimumX;
+    x_max_limit = maximumX;
+    y_min_limit = minimumY;
+    y_max_limit = maximumY;
+    minimumX = -360;
+    maximumX = 360;
+    minimumY = -kPanPitchLimit;
+    maximumY = kPanPitchLimit;
+}
+
+void MouseLook::awake() {
+    read_limits();
+}
+
+void MouseLook::start() {
+    // The environment is placed when the level starts, possibly after this object woke.
+    read_limits();
+    if (engine::GameObject* hud = world().find_with_tag(kTagHud)) {
+        gui_script = hud->get_component<InGameGUI>();
+    }
+}
+
+void MouseLook::do_not_move(int id) {
+    slider_finger_id_not_move = id;
+}
+
+void MouseLook::now_move() {
+    slider_finger_id_not_move = -1;
+}
+
+float MouseLook::current_field_of_view() const {
+    engine::Camera* cam = engine::Camera::main();
+    return cam ? cam->field_of_view : 60.0f;
+}
+
+void MouseLook::smoothing_step() {
+    const float scale = world().time().time_scale;
+    rotationX += scale * (rotationXtemp - rotationX) / 3;
+    rotationY += scale * (rotationYtemp - rotationY) / 3;
+    rotationY = std::fmax(minimumY, std::fmin(rotationY, maximumY));
+    rotationX = std::fmax(minimumX, std::fmin(rotationX, maximumX));
+}
+
+void MouseLook::late_update() {
+    if (!gui_script || gui_script->Mode != 0) return;
+    const float dt = world().time().delta_time;
+    if (!is_flag_ignore_limit) {
+        opening_pan(dt);
+    } else {
+        touch_look(dt);
+    }
+}
+
+void MouseLook::opening_pan(float dt) {
+    const float step = kPanSpeed * dt;
+    const float d = start_x_rot_value - rotationXtemp;
+    rotationXtemp =
+        std::fabs(d) <= step ? start_x_rot_value : rotationXtemp + std::copysign(step, d);
+    smoothing_step();
+    engine::Transform& tr = transform();
+    tr.set_rotation(engine::slerp(tr.rotation(), Quat::euler(rotationY, rotationX, 0),
+                                  engine::clamp01(20 * dt)));
+    if (rotationXtemp == start_x_rot_value) {
+        is_flag_ignore_limit = true;
+        minimumX = x_min_limit;
+        maximumX = x_max_limit;
+        minimumY = y_min_limit;
+        maximumY = y_max_limit;
+    }
+}
+
+void MouseLook::touch_look(float dt) {
+    engine::Input& input = engine::Input::instance();
+    engine::World& w = world();
+    if (input.touch_count() == 0) slider_finger_id = -1;
+    const float half_width = static_cast<float>(engine::Screen::width) / 2;
+    for (int i = 0; i < input.touch_count(); ++i) {
+        const engine::Touch& t = input.touch(i);
+        if (t.finger_id == slider_finger_id_not_move) continue;
+        if (t.phase == engine::TouchPhase::Began) {
+            if (t.position.x < half_width && slider_finger_id == -1) slider_finger_id = t.finger_id;
+        } else if (t.phase == engine::TouchPhase::Moved && t.finger_id == slider_finger_id &&
+                   axes == MouseXAndY) {
+            sensitivityX = sensitivityY = current_field_of_view() / 600;
+            const float time = static_cast<float>(w.time().time);
+            const float scale = w.time().time_scale;
+            const float r1 = static_cast<float>(w.random().range(-10, 10));
+            const float r2 = static_cast<float>(w.random().range(-10, 10));
+            noisedeltaX += scale * ((noiseX * std::cos(time) * r1 / 5) - noisedeltaX) / 100;
+            noisedeltaY += scale * ((noiseY * std::sin(time) * r2 / 5) - noisedeltaY) / 100;
+            rotationXtemp += t.delta_position.x * sensitivityX * sensitivity + noisedeltaX;
+            rotationYtemp += t.delta_position.y * sensitivityY * sensitivity + noisedeltaY;
+            smoothing_step();
+            engine::Transform& tr = transform();
+            tr.set_local_rotation(engine::slerp(tr.local_rotation(),
+                                                Quat::euler(-rotationY, rotationX, 0),
+                                                engine::clamp01(9 * dt)));
+            if (engine::Prefs::instance().get_int(keys::tut, 0) == 1) {
+                if (engine::GameObject* tut = w.find_with_tag(kTagTutorial)) {
+                    tut->send_message(kMsgZoomTut);
+                }
+            }
+        } else if ((t.phase == engine::TouchPhase::Ended ||
+                    t.phase == engine::TouchPhase::Cancelled) &&
+                   t.finger_id == slider_finger_id) {
+            slider_finger_id = -1;
+        }
+    }
+    rotationXtemp = std::fmax(x_min_limit, std::fmin(rotationXtemp, x_max_limit));
+    rotationYtemp = std::fmax(y_min_limit, std::fmin(rotationYtemp, y_max_limit));
+}
+
+}  // namespace game

@@ -1,0 +1,230 @@
+#include "game/weapon/player_bullet.h"
+
+#include <vector>
+
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/type_info.h"
+#include "platform/scene/world.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::NameId;
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+const NameId kTagBody("body");
+const NameId kTagEnemy("Enemy");
+const NameId kTagSoldier("enemy_soldier");
+const NameId kTagBlocker("blocker");
+const NameId kTagBarrel("explosion_barrel");
+const NameId kTagWall("wall");
+const NameId kTagWood("wood");
+const NameId kTagMetal("metal");
+const NameId kTagWater("water");
+const NameId kTagSand("sand");
+const NameId kTagSound("interactive_sound");
+const NameId kTagRocketController("rocket_damage_controller");
+const NameId kMsgDamage("damage_is");
+const NameId kMsgExplodeBarrel("explode_barrel");
+const NameId kMsgExplodeBarrelRocket("explode_barrel_rocket");
+const NameId kMsgWoodHit("wood_hit_sound");
+const NameId kMsgRocketHit("rocket_hit");
+
+// The soldier's damage component and the helicopter controller are looked up by name, so
+// the bullet works with whatever enemy types the level registers.
+const engine::TypeInfo* type_named(const char* name) {
+    return engine::TypeRegistry::instance().find(name);
+}
+
+bool is_helicopter(const GameObject& o) {
+    static const engine::TypeInfo* heli = type_named("heli_controller");
+    const engine::TypeInfo* t = heli ? heli : type_named("heli_controller");
+    return t && o.get_component(*t) != nullptr;
+}
+
+}  // namespace
+
+void send_damage_to_soldier_of(GameObject& part, float amount) {
+    const engine::TypeInfo* dmg = type_named("enemy_damage");
+    for (GameObject* o = &part; o && dmg; o = o->parent()) {
+        if (o->get_component(*dmg)) {
+            o->send_message(kMsgDamage, amount);
+            return;
+        }
+    }
+    part.send_message(kMsgDamage, amount);
+}
+
+void player_bullet_mover::reflect(engine::Reflect<player_bullet_mover>& r) {
+    r.field("is_rocket", &player_bullet_mover::is_rocket);
+    r.field("explosion", &player_bullet_mover::explosion);
+    r.field("max_explode_distance", &player_bullet_mover::max_explode_distance);
+    r.field("min_explode_distance", &player_bullet_mover::min_explode_distance);
+    r.field("sand_effect_prefab", &player_bullet_mover::sand_effect_prefab);
+    r.field("water_effect_prefab", &player_bullet_mover::water_effect_prefab);
+    r.field("wood_effect_prefab", &player_bullet_mover::wood_effect_prefab);
+    r.field("metal_effect_prefab", &player_bullet_mover::metal_effect_prefab);
+    r.field("metal_effect_prefab_impact", &player_bullet_mover::metal_effect_prefab_impact);
+}
+
+void player_bullet_mover::start() {
+    if (target.length_sq() == 0) {
+        resolved_ = true;
+        world().destroy(game_object());
+        return;
+    }
+    world().destroy(game_object(), kLifetime);
+    transform().look_at(target);
+}
+
+void player_bullet_mover::update() {
+    if (resolved_) return;
+    engine::Transform& tr = transform();
+    if (tr.position() == target) {
+        resolved_ = true;
+        resolve();
+        world().destroy(game_object());
+        return;
+    }
+    tr.set_position(
+        engine::move_towards(tr.position(), target, kSpeed * world().time().delta_time));
+}
+
+void player_bullet_mover::effect(const engine::TemplateRef& tpl) {
+    if (tpl.empty()) return;
+    if (GameObject* e =
+            world().scenes().instantiate(tpl, transform().position(), Quat::identity())) {
+        world().destroy(*e, 3);
+    }
+}
+
+void player_bullet_mover::explode() {
+    effect(explosion);
+}
+
+void player_bullet_mover::blast() {
+    if (is_call) return;
+    is_call = true;
+    if (GameObject* c = world().find_with_tag(kTagRocketController)) {
+        c->send_message(kMsgRocketHit, engine::Value(&game_object()));
+    }
+}
+
+void player_bullet_mover::resolve() {
+    GameObject* t = target_object.get();
+    if (is_rocket) {
+        resolve_rocket(t);
+    } else {
+        resolve_plain(t);
+    }
+}
+
+void player_bullet_mover::resolve_plain(GameObject* t) {
+    if (!t) return;
+    engine::World& w = world();
+    auto wood_sound = [&] {
+        if (GameObject* s = w.find_with_tag(kTagSound)) s->send_message(kMsgWoodHit);
+    };
+    if (t->compare_tag(kTagBody)) {
+        send_damage_to_soldier_of(*t, damage_is);
+    } else if (t->compare_tag(kTagEnemy) || t->compare_tag(kTagSoldier)) {
+        t->send_message(kMsgDamage, damage_is);
+    } else if (t->compare_tag(kTagWall)) {
+    } else if (t->compare_tag(kTagBarrel)) {
+        t->send_message(kMsgExplodeBarrel);
+        wood_sound();
+        effect(sand_effect_prefab);
+    } else if (t->compare_tag(kTagSand)) {
+        wood_sound();
+        effect(sand_effect_prefab);
+    } else if (t->compare_tag(kTagWater)) {
+        effect(water_effect_prefab);
+    } else if (t->compare_tag(kTagWood)) {
+        wood_sound();
+        effect(wood_effect_prefab);
+        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliBulletDamage);
+    } else if (t->compare_tag(kTagMetal)) {
+        effect(metal_effect_prefab);
+        if (!metal_effect_prefab_impact.empty()) {
+            const Vec3 at = transform().position() + Vec3{0.08f, 0, 0};
+            GameObject* mark =
+                w.scenes().instantiate(metal_effect_prefab_impact, at, Quat::euler(0, 0, 90));
+            if (mark) {
+                mark->set_parent(t, true);
+                w.destroy(*mark, 5);
+            }
+        }
+        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliBulletDamage);
+    }
+}
+
+void player_bullet_mover::resolve_rocket(GameObject* t) {
+    if (!t) return;
+    if (t->compare_tag(kTagBlocker) || t->compare_tag(kTagBarrel)) {
+        explode();
+        blast();
+        if (t->compare_tag(kTagBarrel)) t->send_message(kMsgExplodeBarrelRocket);
+    } else if (t->compare_tag(kTagBody)) {
+        explode();
+        damage_is = kRocketBodyDamage;
+        send_damage_to_soldier_of(*t, damage_is);
+    } else if (t->compare_tag(kTagEnemy) || t->compare_tag(kTagSoldier)) {
+        explode();
+        damage_is = kRocketSoldierDamage;
+        t->send_message(kMsgDamage, damage_is);
+    } else if (t->compare_tag(kTagWood) || t->compare_tag(kTagSand)) {
+        explode();
+        blast();
+        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliRocketDamage);
+    } else if (t->compare_tag(kTagMetal)) {
+        explode();
+        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliRocketMetalDamage);
+    } else if (t->compare_tag(kTagWater)) {
+        effect(water_effect_prefab);
+    }
+}
+
+// ---- rocket_damage_controller ----
+
+void rocket_damage_controller::reflect(engine::Reflect<rocket_damage_controller>& r) {
+    r.field("explosion", &rocket_damage_controller::explosion);
+    r.field("min_explode_distance", &rocket_damage_controller::min_explode_distance);
+    r.field("max_explode_distance", &rocket_damage_controller::max_explode_distance);
+    r.on<&rocket_damage_controller::rocket_hit>("rocket_hit");
+}
+
+void rocket_damage_controller::rocket_hit(GameObject* pos) {
+    if (!pos) return;
+    transform().set_position(pos->transform().position());
+    if (!explosion.empty()) {
+        if (GameObject* e =
+                world().scenes().instantiate(explosion, transform().position(), Quat::identity())) {
+            world().destroy(*e, 3);
+        }
+    }
+    start_coroutine(blast_after_a_frame());
+}
+
+engine::Task rocket_damage_controller::blast_after_a_frame() {
+    co_await engine::next_frame();
+    std::vector<GameObject*> soldiers;
+    world().find_all_with_tag(kTagSoldier, soldiers);
+    const Vec3 here = transform().position();
+    for (GameObject* s : soldiers) {
+        const float d = engine::distance(here, s->transform().position());
+        if (d < min_explode_distance) {
+            damage_is = kNearDamage;
+            s->send_message(kMsgDamage, damage_is);
+        } else if (d < max_explode_distance) {
+            s->send_message(kMsgDamage, kFarDamage);
+        }
+    }
+}
+
+}  // namespace game
