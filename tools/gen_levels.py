@@ -391,6 +391,15 @@ def level_scene():
         "comment": "The level scene; one scene serves every level. Written by tools/gen_levels.py.",
         "objects": [
             player_rig(LEVELS[0]["player_start"]),
+            {"id": 900, "name": "Sun", "rotation": [50, -30, 0],
+             "components": [{"type": "Light", "color": "#fff4d6", "intensity": 1.0,
+                             "shadows": True}]},
+            {"id": 901, "name": "RenderSettings",
+             "components": [{"type": "RenderSettings",
+                             "skybox": {"name": "day", "texture": "sky_day", "rotation": 0},
+                             "ambient_light": [0.42, 0.45, 0.5], "fog": True,
+                             "fog_color": [0.73, 0.82, 0.91], "fog_mode": "exponential",
+                             "fog_density": 0.004, "shadow_distance": 80}]},
             {"id": 10, "name": "InGameGUI", "tag": "ingamegui",
              "components": [
                  {"type": "InGameGUI"},
