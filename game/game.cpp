@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/preloadingscene.h"
 #include "game/core/stand_in_widgets.h"
+#include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
@@ -133,6 +134,7 @@ engine::GameHooks make_hooks() {
         register_player_types();
         register_damage_types();
         register_weapon_types();
+        register_cover_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {
