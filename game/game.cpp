@@ -12,6 +12,7 @@
 #include "game/core/stand_in_widgets.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
+#include "game/player/player_health_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
@@ -132,6 +133,7 @@ engine::GameHooks make_hooks() {
         register_spawner_types();
         register_ads_types();
         register_player_types();
+        register_player_health_types();
         register_damage_types();
         register_weapon_types();
         register_cover_types();
