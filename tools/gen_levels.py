@@ -284,6 +284,7 @@ def player_rig(start):
             {"type": "FPSInputController"},
             {"type": "FPSController", "FPSCamera": {"ref": MAIN_CAMERA}, "FPSmain": {"ref": PIVOT},
              "GunView": {"ref": WEAPON_CAMERA}},
+            {"type": "player_damage_controller"},
         ],
         "children": [{
             "id": PIVOT, "name": "Pivot", "position": [0, 1.6, 0],

@@ -10,6 +10,7 @@
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_damage.h"
 #include "game/enemies/enemy_parts.h"
+#include "game/player/player_health_types.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "game/weapon/gun_handdle.h"
 #include "game_fixture.h"
@@ -50,7 +51,8 @@ class DamageTest : public GameTest {
         GameTest::SetUp();
         engine::register_engine_types();
         game::register_damage_types();
-        game::register_weapon_types();  // the level scene carries the player's weapons
+        game::register_player_health_types();  // the level scene's player takes damage
+        game::register_weapon_types();         // the level scene carries the player's weapons
         engine::register_types<heard_probe>();
         game::golden_effect_controller::is_golden_bullet = false;
         hud = world->create("InGameGUI").add_component<game::InGameGUI>();

@@ -17,6 +17,7 @@
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/player/in_game_gui.h"
+#include "game/player/player_health_types.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
@@ -67,6 +68,7 @@ class GameTest : public ::testing::Test {
         // Everything the shipped scenes and templates name, as the game registers it.
         engine::register_engine_types();
         game::register_damage_types();
+        game::register_player_health_types();  // the level scene's player takes damage
         game::register_weapon_types();
         game::register_core_types();
         game::register_spawner_types();

@@ -9,6 +9,7 @@
 
 #include "game/enemies/damage_types.h"
 #include "game/player/mouse_look.h"
+#include "game/player/player_health_types.h"
 #include "game/player/touch_controls.h"
 #include "game/weapon/fps_controller.h"
 #include "game/weapon/gun.h"
@@ -57,6 +58,7 @@ class ShootTest : public GameTest {
         GameTest::SetUp();
         engine::register_engine_types();
         game::register_damage_types();
+        game::register_player_health_types();  // the level scene's player takes damage
         game::register_weapon_types();
         engine::register_types<shot_probe>();
         const char* dir = std::getenv("SNIPER_CONTENT");
