@@ -1,0 +1,140 @@
+#include "game/enemies/enemy_bullet_mover.h"
+
+#include <algorithm>
+
+#include "game/core/game_manager.h"
+#include "game/enemies/enemy_weapon_controller.h"
+#include "game/enemies/rocket_damage.h"
+#include "game/player/player_damage_controller.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/scene/reflect.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+
+namespace game {
+namespace {
+
+const engine::NameId kTagPlayer("Player");
+const engine::NameId kMsgMakeDamage("make_damage");
+const engine::NameId kMsgShowExplosion("show_explosion");
+const engine::NameId kMsgActive("Active");
+
+}  // namespace
+
+void enemy_bullet_mover::reflect(engine::Reflect<enemy_bullet_mover>& r) {
+    r.field("target", &enemy_bullet_mover::target);
+    r.field("damage", &enemy_bullet_mover::damage);
+    r.field("is_rocket", &enemy_bullet_mover::is_rocket);
+    r.field("on_boat", &enemy_bullet_mover::on_boat);
+}
+
+void enemy_bullet_mover::awake() {
+    face_target();
+}
+
+void enemy_bullet_mover::start() {
+    player = engine::ObjectRef(world().find_with_tag(kTagPlayer));
+    if (!is_rocket) damage = bullet_damage_for_level(GameManager::level_no, on_boat);
+    face_target();
+    if (on_boat) aim_at_boat_point();
+}
+
+// On a boat level the shot goes to one of the points the player's rig keeps around it.
+void enemy_bullet_mover::aim_at_boat_point() {
+    engine::GameObject* p = player.get();
+    auto* health = p ? p->get_component<player_damage_controller>() : nullptr;
+    const int n = health ? static_cast<int>(health->pos_to_shoot_heli.size()) : 0;
+    if (n == 0) {
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            engine::Log::warning(
+                "enemy_bullet_mover: no pos_to_shoot_heli points on the player; boat shots keep "
+                "their aim");
+        }
+        return;
+    }
+    if (engine::GameObject* point = health->pos_to_shoot_heli[world().random().range(0, n)].get()) {
+        target = point->transform().position();
+    }
+}
+
+void enemy_bullet_mover::update() {
+    engine::GameObject& self = game_object();
+    if (self.is_destroying()) return;  // exploded on contact this frame
+    if (first_frame_) {
+        // The life runs from the first frame; later frames do not restart it.
+        first_frame_ = false;
+        world().destroy(self, kLifetime);
+    }
+    if (target == engine::Vec3{}) return;
+    if (arrived_) {
+        if (world().time().fixed_time > arrived_fixed_time_) land();
+        return;
+    }
+    engine::Transform& t = transform();
+    const engine::Vec3 to = target - t.position();
+    const float step = kSpeed * world().time().delta_time;
+    if (to.length() <= step) {
+        t.set_position(target);
+        arrived_ = true;
+        arrived_fixed_time_ = world().time().fixed_time;
+        return;
+    }
+    t.set_position(t.position() + to.normalized() * step);
+    t.look_at(target);
+}
+
+void enemy_bullet_mover::land() {
+    if (is_rocket) {
+        game_object().send_message(kMsgShowExplosion);
+        if (world().random().range(1, 5) == 3) {
+            if (engine::GameObject* p = world().find_with_tag(kTagPlayer)) {
+                p->send_message(kMsgMakeDamage, engine::Value(kRocketLandingDamage));
+            }
+        }
+    }
+    world().destroy(game_object());
+}
+
+void enemy_bullet_mover::on_trigger_enter(engine::GameObject& other) {
+    if (!other.compare_tag(kTagPlayer) || game_object().is_destroying()) return;
+    if (on_boat) damage = kBoatHitDamage;
+    other.send_message(kMsgMakeDamage, engine::Value(damage), engine::SendOptions::RequireReceiver);
+    if (is_rocket) {
+        game_object().send_message(kMsgShowExplosion);
+        game_object().send_message(kMsgActive);
+    }
+}
+
+float enemy_bullet_mover::bullet_damage_for_level(int level, bool boat) {
+    const int d = level / 2;
+    return static_cast<float>(boat ? std::clamp(d, 2, 5) : std::clamp(d, 3, 6));
+}
+
+void enemy_bullet_mover::face_target() {
+    if (target == engine::Vec3{} || transform().position() == target) return;
+    transform().look_at(target);
+}
+
+engine::GameObject* fire_enemy_bullet(const engine::TemplateRef& projectile, engine::Vec3 from,
+                                      engine::Vec3 target) {
+    if (!projectile) return nullptr;
+    engine::World* w = engine::World::current_or_null();
+    if (!w) return nullptr;
+    engine::GameObject* obj = w->scenes().instantiate(projectile, from, engine::Quat::identity());
+    if (!obj) return nullptr;
+    if (auto* mover = obj->get_component<enemy_bullet_mover>()) {
+        mover->target = target;
+        if (from != target) mover->transform().look_at(target);
+    }
+    ++enemy_bullet_mover::shots_fired;
+    return obj;
+}
+
+void register_enemy_fire_types() {
+    engine::register_types<enemy_bullet_mover, enemy_weapon_controller, Damage, DamageManager>();
+}
+
+}  // namespace game
