@@ -5,6 +5,8 @@
                   gradient with soft clouds, hills on the horizon, a darker ground below
   grass.png       64x64 tiling grass
   crate.png       64x64 wooden crate face
+  hud_damage.png  128x80 white vignette, clear in the middle and opaque at the edges: the
+                  HUD's damage flash tints it red and fades it
 
 Deterministic (seeded), standard library only. Run from anywhere: python3 tools/make_pictures.py
 """
@@ -23,9 +25,10 @@ def write_png(path, width, height, pixel):
     for y in range(height):
         rows.append(0)
         for x in range(width):
-            r, g, b = pixel(x, y)
+            r, g, b, *alpha = pixel(x, y)  # an optional fourth value is the alpha
+            a = alpha[0] if alpha else 255
             rows += bytes((max(0, min(255, int(r))), max(0, min(255, int(g))),
-                           max(0, min(255, int(b))), 255))
+                           max(0, min(255, int(b))), max(0, min(255, int(a)))))
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
@@ -119,9 +122,21 @@ def crate(size=64):
     write_png(os.path.join(OUT, "crate.png"), size, size, pixel)
 
 
+def damage_vignette(width=128, height=80):
+    def pixel(x, y):
+        u = (x + 0.5) / width * 2 - 1
+        v = (y + 0.5) / height * 2 - 1
+        d = min(1.0, math.hypot(u, v) / math.sqrt(2))
+        edge = max(0.0, (d - 0.45) / 0.55)
+        return (255, 255, 255, 255 * edge ** 1.6)
+
+    write_png(os.path.join(OUT, "hud_damage.png"), width, height, pixel)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     sky()
     grass()
     crate()
+    damage_vignette()
     print("wrote", ", ".join(sorted(os.listdir(OUT))), "in", OUT)

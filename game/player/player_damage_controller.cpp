@@ -1,5 +1,7 @@
 #include "game/player/player_damage_controller.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "game/core/array_start_pos.h"
@@ -75,6 +77,7 @@ void player_damage_controller::update() {
 }
 
 void player_damage_controller::make_damage(float current_damage) {
+    if (std::isfinite(current_damage)) damage_received += current_damage;
     if (current_damage >= kHeavyHit) {
         cancel_invoke(heal_timer_);
         heal_timer_ = {};

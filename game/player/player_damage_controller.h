@@ -46,6 +46,9 @@ class player_damage_controller : public engine::Component {
     void update() override;
 
     void make_damage(float current_damage);
+    // Every "make_damage" amount the player has received, windows and death included, since
+    // the run began; read by the run's summary.
+    static inline double damage_received = 0;
     void use_medic_kit();
     void show_damage();
     void kill_the_player();

@@ -1,11 +1,16 @@
 #include "game/core/core_types.h"
+#include "game/player/hud_stand_ins.h"
 #include "game/player/in_game_gui.h"
+#include "game/player/loading_panel.h"
+#include "game/player/store_item_controller.h"
+#include "game/player/success_animator.h"
 #include "platform/scene/type_info.h"
 
 namespace game {
 
 void register_player_types() {
-    engine::register_types<InGameGUI>();
+    engine::register_types<InGameGUI, store_item_controller, Success_animator, sprite_swap,
+                           loading_text, Share, reward_video_interface, store_panel_stand_in>();
 }
 
 }  // namespace game

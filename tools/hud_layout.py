@@ -1,0 +1,383 @@
+#!/usr/bin/env python3
+"""The level scene's HUD overlay, laid out at 1280x800: the play panel (health bar, armour,
+kills, power-up buttons, rocket counter, pause), the pause panel, the ad area, the success,
+failure and doubled-coins panels, the store panel, the damage and cracked-screen overlays,
+the loading panel, and the in-level store controller.
+
+tools/gen_levels.py builds the level scene and calls:
+
+    hud_objects()             children of the "InGameGUI" object (ids 200-499)
+    ingamegui_component()     the InGameGUI component with its references
+    player_damage_fields()    the overlay references of the player's player_damage_controller
+    switch_button_components()  the weapon switch button's components (SWITCH_BUTTON)
+    PLAY_PANEL                the play panel's id, to hide with the start objects
+
+Run on its own it prints the HUD objects as JSON.
+"""
+
+import json
+import sys
+
+# Objects of the level scene the HUD refers to (gen_levels.py owns them).
+INGAMEGUI = 10
+PLAYER, MAIN_CAMERA, CROSSHAIR, FIRE_BUTTON, CANVAS = 1, 3, 17, 18, 19
+ZOOM_BUTTON, SWITCH_BUTTON, ROCKET_DAMAGE = 70, 73, 90
+
+# ---- ids of the HUD's own objects (200-499) ----
+OVERLAY = 200
+DAMAGE_FLASH, SCRATCHES = 201, 202
+PLAY_PANEL = 210
+HEALTH_BAR, HEALTH_FILL, HEALTH_VALUE = 211, 212, 213
+ARMOUR_LABEL, ARMOUR_VALUE = 214, 215
+KILLS, KILLS_VALUE = 216, 217
+AIR_STRIKE_BUTTON, AIR_STRIKE_VALUE = 220, 221
+MED_KIT_BUTTON, MED_KIT_VALUE = 222, 223
+ROCKET_KIT_BUTTON = 224
+ROCKET_COUNTER, ROCKET_VALUE = 225, 226
+OUT_OF_ROCKETS = 227
+PAUSE_BUTTON = 228
+PAUSE_PANEL, SOUND_TOGGLE, MUSIC_TOGGLE, RESUME_BUTTON = 240, 242, 244, 246
+AD_AREA = 250
+SUCCESS_PANEL, SUCCESS_TITLE, SUCCESS_COINS, SUCCESS_KILLS, SUCCESS_HEADSHOTS = 260, 261, 262, 263, 264
+SUCCESS_NEXT, SUCCESS_RESTART, SUCCESS_HOME, DOUBLE_COINS, SHARE = 265, 266, 267, 268, 269
+SUCCESS_DECOR = 270
+FAIL_PANEL, FAIL_RESTART, FAIL_HOME, FAIL_STORE = 280, 281, 282, 283
+DOUBLED_PANEL, DOUBLED_VALUE, DOUBLED_OK = 290, 291, 292
+STORE_PANEL, STORE_BACK = 300, 301
+LOADING_PANEL, LOADING_CAPTION, LOADING_PERCENT, LOADING_BAR_BG, LOADING_BAR = 310, 311, 312, 313, 314
+LOOKS = 320
+HEALTH_RED, HEALTH_BLUE = 321, 322
+SWITCH_ROCKET, SWITCH_RIFLE = 323, 324
+TOGGLE_ON, TOGGLE_OFF = 325, 326
+STORE_ITEMS, SHARE_OBJ = 400, 401
+
+# Colours of the plain-colour looks.
+PANEL_DIM = "#000000b0"
+BUTTON = "#2d3b4ee0"
+BUTTON_GO = "#2f7d3ae0"
+TEXT = "#ffffff"
+GOLD = "#ffd24a"
+
+
+def ref(i):
+    return {"ref": i}
+
+
+def rect(anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
+            "pivot": list(pivot), "anchored_position": list(pos), "size": list(size)}
+
+
+def fill_parent():
+    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
+
+
+def image(color, raycast=True, **extra):
+    return {"type": "Image", "color": color, "raycast_target": raycast, **extra}
+
+
+def text(value, size=28, align="center", color=TEXT):
+    return {"type": "Text", "text": value, "font_size": size, "align": align,
+            "vertical_align": "middle", "color": color}
+
+
+def call(method, arg=None, target=INGAMEGUI, component="InGameGUI"):
+    c = {"target": ref(target), "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def label(i, name, anchor, pos, size, value="", font=28, align="center", color=TEXT):
+    return {"id": i, "name": name, "components": [rect(anchor, pos, size), text(value, font, align, color)]}
+
+
+def button(i, name, anchor, pos, size, caption, on_click, color=BUTTON, children=(), extra=()):
+    return {"id": i, "name": name,
+            "components": [rect(anchor, pos, size), image(color),
+                           {"type": "Button", "on_click": on_click}, *extra],
+            "children": [{"name": "Caption", "components": [fill_parent(), text(caption, 26)]},
+                         *children]}
+
+
+def panel(i, name, children, active=False, color=PANEL_DIM, extra=()):
+    """A full-screen panel that takes every touch while it is shown."""
+    return {"id": i, "name": name, "active": active,
+            "components": [fill_parent(), image(color), *extra], "children": children}
+
+
+# ---- the play panel ----
+
+def play_panel():
+    health = {"id": HEALTH_BAR, "name": "HealthBar",
+              "components": [rect((0, 1), (24, -24), (320, 34), (0, 1)), image("#00000090", False)],
+              "children": [
+                  {"id": HEALTH_FILL, "name": "HealthFill", "components": [
+                      {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1],
+                       "size": [-6, -6]},
+                      image("#2f7bff", False, image_type="filled", fill_method="horizontal",
+                            fill_origin=0, fill_amount=1)]},
+                  label(HEALTH_VALUE, "HealthValue", (0.5, 0.5), (0, 0), (120, 30), "100", 24),
+              ]}
+    armour = {"id": ARMOUR_LABEL, "name": "ArmourLabel", "active": False,
+              "components": [rect((0, 1), (24, -66), (150, 30), (0, 1)), image("#3a5f7ac0", False)],
+              "children": [
+                  {"name": "Caption", "components": [rect((0, 0.5), (8, 0), (80, 28), (0, 0.5)),
+                                                     text("ARMOUR", 18, "left")]},
+                  label(ARMOUR_VALUE, "ArmourValue", (1, 0.5), (-30, 0), (50, 28), "0", 22),
+              ]}
+    kills = {"id": KILLS, "name": "KillCounter",
+             "components": [rect((0.5, 1), (0, -28), (220, 40)), image("#00000080", False)],
+             "children": [
+                 {"name": "Caption", "components": [rect((0, 0.5), (10, 0), (110, 36), (0, 0.5)),
+                                                    text("KILLS", 22, "left")]},
+                 label(KILLS_VALUE, "KillsValue", (1, 0.5), (-40, 0), (70, 36), "0", 28, color=GOLD),
+             ]}
+
+    def count(i, name):
+        return {"id": i, "name": name,
+                "components": [rect((1, 1), (-6, -6), (40, 28), (1, 1)), image("#000000c0", False),
+                               text("0", 20)]}
+
+    air = button(AIR_STRIKE_BUTTON, "AirStrikeButton", (0, 0), (70, 420), (110, 80), "AIR",
+                 call("air_strike_pressed"), children=[count(AIR_STRIKE_VALUE, "Count")])
+    med = button(MED_KIT_BUTTON, "MedKitButton", (0, 0), (70, 325), (110, 80), "MED",
+                 call("medi_kit_pressed"), color="#7d2f2fe0", children=[count(MED_KIT_VALUE, "Count")])
+    rockets = button(ROCKET_KIT_BUTTON, "RocketKitButton", (0, 0), (70, 230), (110, 80), "+RKT",
+                     call("rocket_kit_pressed"))
+    counter = {"id": ROCKET_COUNTER, "name": "RocketCounter", "active": False,
+               "components": [rect((1, 0), (-260, 330), (120, 44)), image("#00000090", False)],
+               "children": [
+                   {"name": "Caption", "components": [rect((0, 0.5), (8, 0), (60, 40), (0, 0.5)),
+                                                      text("RKT", 20, "left")]},
+                   label(ROCKET_VALUE, "RocketValue", (1, 0.5), (-26, 0), (44, 40), "0", 26, color=GOLD),
+               ]}
+    out = {"id": OUT_OF_ROCKETS, "name": "OutOfRockets", "active": False,
+           "components": [rect((0.5, 0.5), (0, -90), (380, 50)), image("#8a1d1dc0", False),
+                          text("OUT OF ROCKETS", 30)]}
+    pause = button(PAUSE_BUTTON, "PauseButton", (1, 1), (-50, -50), (64, 64), "II",
+                   call("paused_btn_pressed"))
+    return {"id": PLAY_PANEL, "name": "PlayPanel", "components": [fill_parent()],
+            "children": [health, armour, kills, air, med, rockets, counter, out, pause]}
+
+
+# ---- the pause panel and the ad area ----
+
+def toggle(i, name, caption, method, y):
+    return button(i, name, (0.5, 0.5), (0, y), (300, 70), caption, call(method, ref(i)),
+                  color="#2f7d3ae0",
+                  extra=[{"type": "sprite_swap", "look_a": ref(TOGGLE_ON), "look_b": ref(TOGGLE_OFF)}])
+
+
+def pause_panel():
+    return panel(PAUSE_PANEL, "PausePanel", [
+        label(241, "Title", (0.5, 0.5), (0, 190), (500, 70), "PAUSED", 56),
+        toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 80),
+        toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", -10),
+        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -120), (300, 80), "RESUME",
+               call("resume_pressed"), color=BUTTON_GO),
+    ])
+
+
+def ad_area():
+    return {"id": AD_AREA, "name": "AdArea", "active": False,
+            "components": [rect((0.5, 0), (0, 50), (728, 90)), image("#20202080", False),
+                           text("AD", 24, color="#ffffff80")]}
+
+
+# ---- the end screens ----
+
+def row(i, name, caption, y, value_color=GOLD):
+    """A caption on the left of a box and its value on the right."""
+    return {"name": name + "Row", "components": [rect((0.5, 0.5), (0, y), (520, 52))],
+            "children": [
+                {"name": "Caption", "components": [rect((0, 0.5), (0, 0), (320, 50), (0, 0.5)),
+                                                   text(caption, 30, "left")]},
+                label(i, name, (1, 0.5), (-90, 0), (180, 50), "0", 36, "right", value_color),
+            ]}
+
+
+def success_panel():
+    animator = {"type": "Success_animator", "anim": [], "disable": [ref(SUCCESS_DECOR)],
+                "level_obj": ref(SUCCESS_TITLE)}
+    return panel(SUCCESS_PANEL, "SuccessPanel", [
+        {"id": SUCCESS_DECOR, "name": "Decoration",
+         "components": [rect((0.5, 0.5), (0, 230), (600, 8)), image(GOLD, False)]},
+        label(SUCCESS_TITLE, "Title", (0.5, 0.5), (0, 260), (700, 80), "MISSION COMPLETE", 56, color=GOLD)
+        | {"active": False},
+        row(SUCCESS_COINS, "Coins", "COINS", 150),
+        row(SUCCESS_KILLS, "Kills", "ENEMIES KILLED", 90, TEXT),
+        row(SUCCESS_HEADSHOTS, "HeadShots", "HEAD SHOTS", 30, TEXT),
+        button(SUCCESS_HOME, "HomeButton", (0.5, 0.5), (-230, -80), (200, 76), "HOME",
+               call("home_btn_pressed")),
+        button(SUCCESS_RESTART, "RestartButton", (0.5, 0.5), (0, -80), (200, 76), "RESTART",
+               call("restart_btn_pressed")),
+        button(SUCCESS_NEXT, "NextButton", (0.5, 0.5), (230, -80), (200, 76), "NEXT",
+               call("next_button_pressed"), color=BUTTON_GO),
+        button(DOUBLE_COINS, "DoubleCoinsButton", (0.5, 0.5), (-120, -190), (220, 70), "2X COINS",
+               call("double_coins_pressed", target=DOUBLE_COINS, component="reward_video_interface"),
+               color="#8a6d1de0",
+               extra=[{"type": "reward_video_interface", "is_double_coins": True}]),
+        button(SHARE, "ShareButton", (0.5, 0.5), (120, -190), (220, 70), "SHARE +100",
+               call("share_game"), color="#2f5d8ae0"),
+    ], extra=[animator])
+
+
+def fail_panel():
+    return panel(FAIL_PANEL, "FailPanel", [
+        label(284, "Title", (0.5, 0.5), (0, 200), (700, 80), "MISSION FAILED", 56, color="#ff5a4a"),
+        button(FAIL_HOME, "HomeButton", (0.5, 0.5), (-230, -40), (200, 76), "HOME",
+               call("home_btn_pressed")),
+        button(FAIL_RESTART, "RestartButton", (0.5, 0.5), (0, -40), (200, 76), "RESTART",
+               call("restart_btn_pressed"), color=BUTTON_GO),
+        button(FAIL_STORE, "StoreButton", (0.5, 0.5), (230, -40), (200, 76), "STORE",
+               call("buy_button_pressed")),
+    ])
+
+
+def doubled_panel():
+    return panel(DOUBLED_PANEL, "DoubledPanel", [
+        {"name": "Box", "components": [rect((0.5, 0.5), (0, 0), (520, 300)), image("#1c2633f0")],
+         "children": [
+             label(293, "Caption", (0.5, 0.5), (0, 90), (480, 50), "COINS DOUBLED", 36),
+             label(DOUBLED_VALUE, "Value", (0.5, 0.5), (0, 20), (300, 60), "0", 48, color=GOLD),
+             button(DOUBLED_OK, "OkButton", (0.5, 0.5), (0, -90), (180, 70), "OK",
+                    call("ok_pressed_doubled"), color=BUTTON_GO),
+         ]},
+    ], color="#00000080")
+
+
+def store_panel():
+    return panel(STORE_PANEL, "StorePanel", [
+        label(302, "Title", (0.5, 0.5), (0, 200), (600, 70), "STORE", 56),
+        button(STORE_BACK, "BackButton", (0.5, 0.5), (0, -200), (200, 70), "BACK",
+               call("back_pressed", target=STORE_PANEL, component="store_panel_stand_in")),
+    ], color="#10161ff0", extra=[{"type": "store_panel_stand_in"}])
+
+
+def loading_panel():
+    def bar(i, name, color, raycast=False):
+        return {"id": i, "name": name,
+                "components": [rect((0.5, 0.5), (0, -60), (640, 24)),
+                               image(color, raycast, image_type="filled", fill_method="horizontal",
+                                     fill_origin=0, fill_amount=0)]}
+
+    return panel(LOADING_PANEL, "LoadingPanel", [
+        {"name": "BarFrame", "components": [rect((0.5, 0.5), (0, -60), (648, 32)),
+                                            image("#ffffff30", False)]},
+        bar(LOADING_BAR_BG, "BarBack", "#7a5a10"),
+        bar(LOADING_BAR, "Bar", GOLD),
+        label(LOADING_CAPTION, "Caption", (0.5, 0.5), (0, 40), (500, 70), "LOADING .", 48),
+        label(LOADING_PERCENT, "Percent", (0.5, 0.5), (0, -110), (200, 50), "0%", 30),
+    ], color="#000000", extra=[{
+        "type": "loading_text", "loading_string": ref(LOADING_CAPTION),
+        "percentage_loaded": ref(LOADING_PERCENT), "loading_bar": ref(LOADING_BAR),
+        "loading_bar_bg": ref(LOADING_BAR_BG), "objs": [ref(AD_AREA)]}])
+
+
+def looks():
+    """Hidden images whose picture and tint the HUD copies onto the ones it changes."""
+    def look(i, name, color):
+        return {"id": i, "name": name, "components": [image(color, False)]}
+
+    return {"id": LOOKS, "name": "Looks", "active": False, "children": [
+        look(HEALTH_RED, "HealthRed", "#e23b2e"),
+        look(HEALTH_BLUE, "HealthBlue", "#2f7bff"),
+        look(SWITCH_ROCKET, "SwitchRocket", "#b0782ac0"),
+        look(SWITCH_RIFLE, "SwitchRifle", "#30a050c0"),
+        look(TOGGLE_ON, "ToggleOn", "#2f7d3ae0"),
+        look(TOGGLE_OFF, "ToggleOff", "#5a5a5ae0"),
+    ]}
+
+
+# ---- what gen_levels.py calls ----
+
+def hud_objects():
+    overlay = {
+        "id": OVERLAY, "name": "HUDOverlay", "components": [{"type": "UiCanvas", "sort_order": 2}],
+        "children": [
+            {"id": DAMAGE_FLASH, "name": "DamageFlash",
+             "components": [fill_parent(), image("#d01010", False, sprite="hud_damage")]},
+            {"id": SCRATCHES, "name": "Scratches", "active": False,
+             "components": [fill_parent(), image("#d8e0e840", False)],
+             "children": [
+                 {"name": f"Crack{n}", "components": [
+                     rect((0.5, 0.5), (x, y), (w, 3)), image("#f0f4f8c0", False)],
+                  "rotation": [0, 0, angle]}
+                 for n, (x, y, w, angle) in enumerate([(-120, 60, 520, 28), (80, -40, 640, -35),
+                                                       (-60, -120, 360, 62), (200, 140, 300, -70)])]},
+            play_panel(),
+            ad_area(),
+            pause_panel(),
+            success_panel(),
+            fail_panel(),
+            doubled_panel(),
+            store_panel(),
+            loading_panel(),
+            looks(),
+        ]}
+    store_items = {"id": STORE_ITEMS, "name": "StoreItemController", "tag": "store_item_controller",
+                   "components": [{"type": "store_item_controller", "jet": None,
+                                   "player": ref(PLAYER), "gui_script": ref(INGAMEGUI)}]}
+    share = {"id": SHARE_OBJ, "name": "Share", "components": [{"type": "Share"}]}
+    return [overlay, store_items, share]
+
+
+def ingamegui_component():
+    return {
+        "type": "InGameGUI",
+        "loading_obj": ref(LOADING_PANEL), "more_game_panal": None, "zoom_btn": ref(ZOOM_BUTTON),
+        "store_panel": ref(STORE_PANEL), "ingame_penel": ref(PLAY_PANEL),
+        "pause_panel": ref(PAUSE_PANEL), "level_success_panel": ref(SUCCESS_PANEL),
+        "level_fail_panel": ref(FAIL_PANEL), "scrath_panel": ref(SCRATCHES),
+        "doubled_panel": ref(DOUBLED_PANEL), "adv_obj": ref(AD_AREA),
+        "rocket_launcher_obj": None,
+        "air_strike_count": ref(AIR_STRIKE_VALUE), "medi_kit_count": ref(MED_KIT_VALUE),
+        "health_value_count": ref(HEALTH_VALUE), "enemies_killed_count": ref(KILLS_VALUE),
+        "armour_value_count": ref(ARMOUR_VALUE), "rocket_count": ref(ROCKET_VALUE),
+        "armour_label": ref(ARMOUR_LABEL),
+        "double_coins_text": ref(DOUBLED_VALUE), "game_end_total_coins": ref(SUCCESS_COINS),
+        "game_end_enimies_killed_count": ref(SUCCESS_KILLS),
+        "game_end_headshot_count": ref(SUCCESS_HEADSHOTS),
+        "ss": ref(INGAMEGUI), "but": ref(SWITCH_BUTTON), "rocket_sprite": ref(SWITCH_ROCKET),
+        "rocket_count_left": ref(ROCKET_COUNTER), "out_of_rockets": ref(OUT_OF_ROCKETS),
+        "cross": ref(CROSSHAIR), "health_img": ref(HEALTH_FILL),
+        "red_health": ref(HEALTH_RED), "blue_health": ref(HEALTH_BLUE),
+    }
+
+
+def player_damage_fields():
+    return {"damage_shower_texture": ref(DAMAGE_FLASH), "scraths": ref(SCRATCHES),
+            "ingame_panel": ref(PLAY_PANEL)}
+
+
+def switch_button_components(rect_component):
+    """The weapon switch button: it starts offering the rocket launcher; a press tells the
+    HUD (which switches the weapon) and then swaps the button to the other weapon's look."""
+    return [rect_component, image("#b0782ac0"),
+            {"type": "Button", "on_click": [
+                call("switch_gun"),
+                call("sprite_swap2", target=SWITCH_BUTTON, component="sprite_swap")]},
+            {"type": "sprite_swap", "look_a": ref(SWITCH_ROCKET), "look_b": ref(SWITCH_RIFLE)}]
+
+
+def _check_ids(objects):
+    seen = set()
+
+    def walk(o):
+        if "id" in o:
+            assert 200 <= o["id"] <= 499, f"{o['name']}: id {o['id']} outside 200-499"
+            assert o["id"] not in seen, f"{o['name']}: id {o['id']} used twice"
+            seen.add(o["id"])
+        for c in o.get("children", []):
+            walk(c)
+
+    for o in objects:
+        walk(o)
+
+
+_check_ids(hud_objects())
+
+if __name__ == "__main__":
+    json.dump(hud_objects(), sys.stdout, indent=1)
+    sys.stdout.write("\n")
