@@ -7,7 +7,9 @@
 
 Each level is described once in LEVELS below; the scene's env_array, env_array_pos and the
 spawner's four tables are derived from that list, so they always have one entry per level
-(entry 0 unused) and never drift apart.
+(entry 0 unused) and never drift apart. The soldiers' wandering points, firing positions,
+patrol routes and attack spots are worked out from each level's layout by level_cover.py,
+which refuses a layout whose cover does not hide or whose runs go through walls.
 """
 
 import argparse
@@ -15,13 +17,25 @@ import json
 import pathlib
 import sys
 
+import hud_layout
+from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 
 # Spawner tuning shared by every level.
 MIN_ENEMIES = 3
 
-# x, z of the soldier spawn points are far ahead of the player (who looks along +Z).
+# Enemy templates the level start-up can place, by element number; element 0 is told its
+# spawn id ("my_spawn_id").
+PATROL, CLIP, PARATROOPER, ACTIVE = 0, 1, 2, 3
+START_UP_ENEMIES = ["soldier_patrol", "soldier_clip", "soldier_paratrooper", "soldier_active"]
+
+# The player stands on a firing tower at player_start and looks along +Z; the soldier spawn
+# points lie ahead within about 120 units, on open ground (start-up enemies stand on them, a
+# paratrooper drops onto one). Cover walls are x, y, z, length; pillars x, z; buildings x, y,
+# z, width, height, depth. Wandering points fill wander_area (x0, x1, z0, z1) every
+# wander_step units. active_band_z: the line of attack spots of soldiers placed as active.
 LEVELS = [
     {
         "name": "Level1Environment",
@@ -29,12 +43,14 @@ LEVELS = [
         "player_start": [0, 6, -40],
         "rot_x_limits": [70, -70, 0], "rot_y_limits": [25, -35, 0],
         "should_not_fog": False,
-        "spawn_points": [[-36, 0, 70], [-18, 0, 78], [0, 0, 84], [18, 0, 78], [36, 0, 70],
-                         [-8, 0, 92]],
-        "level_elements": [0, 0, 0],
+        "spawn_points": [[-36, 0, 68], [-18, 0, 74], [0, 0, 78], [18, 0, 74], [36, 0, 68],
+                         [-8, 0, 62]],
+        "level_elements": [PATROL, PATROL, CLIP],
         "cover_walls": [[-24, 0, 30, 6], [-8, 0, 36, 5], [10, 0, 32, 6], [28, 0, 40, 5],
-                        [0, 0, 52, 8], [-30, 0, 55, 4]],
+                        [0, 0, 52, 8], [-30, 0, 55, 4], [-16, 0, 46, 6], [20, 0, 56, 6]],
+        "pillars": [[-36, 24], [-14, 20], [22, 20], [38, 28]],
         "buildings": [[-45, 0, 45, 10, 8, 12], [42, 0, 50, 12, 10, 10], [0, 0, 110, 20, 14, 10]],
+        "wander_area": [-40, 40, 8, 62], "wander_step": 9,
         "humvee_spawns": [[-80, 0, 120], [80, 0, 120]],
         "heli_spawns": [[-60, 40, 150], [60, 40, 150]],
         "towers": [],
@@ -46,17 +62,21 @@ LEVELS = [
         "player_start": [0, 8, -45],
         "rot_x_limits": [80, -80, 0], "rot_y_limits": [25, -35, 0],
         "should_not_fog": False,
-        "spawn_points": [[-40, 0, 65], [-20, 0, 75], [0, 0, 80], [20, 0, 75], [40, 0, 65],
-                         [-10, 0, 95], [10, 0, 95]],
-        "level_elements": [0, 0, 0, 0],
+        "spawn_points": [[-40, 0, 62], [-20, 0, 70], [0, 0, 74], [20, 0, 70], [40, 0, 62],
+                         [-10, 0, 58], [10, 0, 58]],
+        "level_elements": [PATROL, PATROL, PARATROOPER],
         "cover_walls": [[-30, 0, 28, 6], [-12, 0, 34, 6], [12, 0, 34, 6], [30, 0, 28, 6],
-                        [-20, 0, 50, 5], [20, 0, 50, 5]],
+                        [-20, 0, 50, 5], [20, 0, 50, 5], [0, 0, 44, 9], [-40, 0, 16, 6],
+                        [40, 0, 16, 6], [0, 0, 20, 9], [-36, 0, 40, 6], [36, 0, 40, 6]],
+        "pillars": [[-20, 10], [20, 10], [-8, 27], [8, 27], [-28, 58], [28, 58], [-46, 26],
+                    [46, 26]],
         "buildings": [[-50, 0, 40, 10, 12, 10], [50, 0, 40, 10, 12, 10], [-20, 0, 115, 16, 10, 12],
                       [24, 0, 118, 14, 16, 12]],
+        "wander_area": [-44, 44, 6, 60], "wander_step": 8,
         "humvee_spawns": [[-90, 0, 110], [90, 0, 110]],
         "heli_spawns": [[0, 45, 160]],
         "towers": ["watch_tower", "watch_tower"],
-        "tower_sites": [[-60, 0, 90], [60, 0, 90], [0, 0, 130]],
+        "tower_sites": [[-50, 0, 58], [50, 0, 58], [0, 0, 88]],
     },
     {
         "name": "Level3Environment",
@@ -64,13 +84,19 @@ LEVELS = [
         "player_start": [0, 10, -50],
         "rot_x_limits": [90, -90, 0], "rot_y_limits": [25, -40, 0],
         "should_not_fog": True,
-        "spawn_points": [[-45, 0, 60], [-25, 0, 70], [-8, 0, 80], [8, 0, 80], [25, 0, 70],
-                         [45, 0, 60], [0, 0, 100]],
-        "level_elements": [0, 0, 0, 0, 0],
+        "spawn_points": [[-45, 0, 58], [-30, 0, 66], [-15, 0, 70], [0, 0, 72], [15, 0, 70],
+                         [30, 0, 66], [45, 0, 58]],
+        "level_elements": [PATROL, CLIP, PATROL, ACTIVE, PARATROOPER],
         "cover_walls": [[-35, 0, 25, 6], [-15, 0, 30, 6], [5, 0, 28, 6], [25, 0, 32, 6],
-                        [-25, 0, 48, 5], [0, 0, 52, 8], [28, 0, 50, 5]],
+                        [-25, 0, 48, 5], [0, 0, 52, 8], [28, 0, 50, 5], [-40, 0, 14, 9],
+                        [40, 0, 16, 9], [-10, 0, 12, 6], [15, 0, 14, 6], [-12, 0, 40, 9],
+                        [14, 0, 40, 9], [40, 0, 30, 6], [-40, 0, 36, 6]],
+        "pillars": [[-28, 38], [28, 41], [-4, 44], [-48, 20], [48, 22], [-22, 6], [24, 4],
+                    [2, 20]],
         "buildings": [[-55, 0, 35, 12, 10, 12], [55, 0, 38, 12, 14, 12], [-30, 0, 120, 14, 18, 12],
                       [0, 0, 125, 18, 12, 14], [32, 0, 118, 14, 20, 12]],
+        "wander_area": [-46, 46, 4, 56], "wander_step": 8,
+        "active_band_z": 55.5,
         "humvee_spawns": [[-100, 0, 100], [100, 0, 100], [0, 0, 170]],
         "heli_spawns": [[-70, 50, 160], [70, 50, 160]],
         "towers": [],
@@ -97,24 +123,25 @@ def ref(obj):
     return {"ref": obj["id"]}
 
 
-def solid(obj, color, mesh="box"):
-    """A part that is drawn and stops bullets."""
+def solid(obj, color, mesh="box", obstacle=True):
+    """A part that is drawn and stops bullets; an obstacle is kept off the navigation mesh."""
     obj["components"] = obj.get("components", []) + [
         {"type": "MeshRenderer", "mesh": mesh, "material": {"color": color}},
         {"type": "BoxCollider"},
-    ]
+    ] + ([{"type": "NavMeshSource", "walkable": False}] if obstacle else [])
     return obj
 
 
 def building(name, x, y, z, width, height, depth):
     # A box of walls with a flat roof and a dark doorway, all unit parts scaled into place.
+    # The roof overhangs high above a soldier's head, so only the walls block the way.
     return {
         "name": name, "position": [x, y, z],
         "children": [
             solid({"name": "Walls", "tag": "wall", "position": [0, height / 2, 0],
                    "scale": [width, height, depth]}, "#a89f8c"),
             solid({"name": "Roof", "tag": "wall", "position": [0, height + 0.25, 0],
-                   "scale": [width + 1, 0.5, depth + 1]}, "#6e5b4a"),
+                   "scale": [width + 1, 0.5, depth + 1]}, "#6e5b4a", obstacle=False),
             {"name": "Doorway", "position": [0, 1.25, -depth / 2 - 0.05], "scale": [2, 2.5, 0.1],
              "components": [{"type": "MeshRenderer", "mesh": "box",
                              "material": {"color": "#2a2420"}}]},
@@ -127,8 +154,69 @@ def cover_wall(name, x, y, z, length):
                   "scale": [length, 1.4, 0.6]}, "#8a8478")
 
 
+def pillar(name, x, z):
+    return solid({"name": name, "tag": "wall", "position": [x, PILLAR_HEIGHT / 2, z],
+                  "scale": [PILLAR_SIZE, PILLAR_HEIGHT, PILLAR_SIZE]}, "#9a9284")
+
+
+def point_list(ids, name, positions, point_name):
+    """An object whose class_of_trans lists its child points in order."""
+    points = [point(ids, f"{point_name}_{k}", p) for k, p in enumerate(positions)]
+    return {"id": ids.take(), "name": name,
+            "components": [{"type": "class_of_trans", "trasn": [ref(p) for p in points]}],
+            "children": points}
+
+
+def wandering_points(ids, layout):
+    """The "dest_wand" object: wandering points and, per spawn id, a patrol route."""
+    points = [point(ids, f"WanderPoint_{i}", p) for i, p in enumerate(layout["wander"])]
+    routes = [point_list(ids, f"PatrolRoute_{i}", r, "RoutePoint")
+              for i, r in enumerate(layout["routes"])]
+    return {"name": "WanderingPoints", "tag": "dest_wand",
+            "components": [
+                {"type": "position_distributor", "wandering_pos": [ref(p) for p in points]},
+                {"type": "array_class_of_trans", "class_of_trans_array": [ref(r) for r in routes]},
+            ],
+            "children": points + [{"name": "PatrolRoutes", "children": routes}]}
+
+
+def firing_positions(ids, layout):
+    """The "dest_pos" object: firing positions behind low walls and pillars, and the attack
+    spot of each spawn id."""
+    positions = [{**point(ids, f"WallSpot_{i}", p),
+                  "components": [{"type": "target_properties", "is_blocker": True}]}
+                 for i, p in enumerate(layout["walls"])]
+    sides = []
+    for i, (hide, side) in enumerate(layout["pillars"]):
+        step_out = point(ids, f"PillarSide_{i}", side)
+        sides.append(step_out)
+        positions.append({**point(ids, f"PillarSpot_{i}", hide),
+                          "components": [{"type": "target_properties", "is_pillar": True,
+                                          "pillar_new_destination": ref(step_out)}]})
+    spots = attack_spots(ids, layout["attack"])
+    return {"name": "FiringPositions", "tag": "dest_pos",
+            "components": [{"type": "dest_positions", "dest_pos": [ref(p) for p in positions],
+                            "array_class_of_trans": [ref(s) for s in spots]}],
+            "children": positions + [{"name": "PillarSides", "children": sides},
+                                     {"name": "AttackSpots", "children": spots}]}
+
+
+def active_firing_positions(ids, layout):
+    """The "dest_pos_active" object: attack spots, per spawn id, of soldiers placed as active."""
+    spots = attack_spots(ids, layout["active"])
+    return {"name": "ActiveFiringPositions", "tag": "dest_pos_active",
+            "components": [{"type": "dest_positions", "dest_pos": [],
+                            "array_class_of_trans": [ref(s) for s in spots]}],
+            "children": [{"name": "AttackSpots", "children": spots}]}
+
+
+def attack_spots(ids, spots):
+    return [point_list(ids, f"AttackSpot_{i}", [p], "Spot") for i, p in enumerate(spots)]
+
+
 def environment(level):
     ids = Ids()
+    layout = cover_layout(level)
     spawns = [point(ids, f"SpawnPoint_{i}", p) for i, p in enumerate(level["spawn_points"])]
     start = point(ids, "PlayerStart", level["player_start"])
     humvee_points = [point(ids, f"HumveeSpawn_{i}", p) for i, p in enumerate(level["humvee_spawns"])]
@@ -150,16 +238,26 @@ def environment(level):
                            "tower_pos": [ref(s) for s in sites]})
 
     children = [
-        solid({"name": "Ground", "tag": "sand", "position": [0, -0.5, 40], "scale": [260, 1, 260]},
-              "#b9a77a"),
+        solid({"name": "Ground", "tag": "sand", "position": [0, -0.5, 40], "scale": [260, 1, 260],
+               "components": [{"type": "NavMeshSource", "shape": "ground", "width": 1,
+                               "depth": 1, "center": [0, 0.5, 0]}]},
+              "#b9a77a", obstacle=False),
         solid({"name": "FiringPoint", "tag": "wall", "position": [px, py / 2, pz],
                "scale": [6, py, 6]}, "#7d7468"),
         {"name": "CoverWalls", "children": [cover_wall(f"CoverWall_{i}", *w)
                                            for i, w in enumerate(level["cover_walls"])]},
+        {"name": "Pillars", "children": [pillar(f"Pillar_{i}", *p)
+                                        for i, p in enumerate(level["pillars"])]},
         {"name": "Buildings", "children": [building(f"Building_{i}", *b)
                                           for i, b in enumerate(level["buildings"])]},
         {"name": "SoldierSpawnPoints", "children": spawns},
         start,
+        wandering_points(ids, layout),
+        firing_positions(ids, layout),
+    ]
+    if layout["active"]:
+        children.append(active_firing_positions(ids, layout))
+    children += [
         {"name": "HumveeSpawnPoints", "tag": "humvee_spawn_pos",
          "components": [{"type": "class_of_trans", "trasn": [ref(p) for p in humvee_points]}],
          "children": humvee_points},
@@ -175,6 +273,7 @@ def environment(level):
 # ---- the player's rig, weapons and HUD controls ----
 
 WEAPON_LAYER = 9          # drawn only by the weapon camera
+PLAYER_LAYER = 2          # the player's own body
 WORLD_MASK = -1 & ~(1 << WEAPON_LAYER)
 ZOOM_FOV_STEPS = [40, 30, 20]
 
@@ -275,16 +374,20 @@ def weapon(w, index):
 
 
 def player_rig(start):
+    # The body enemy bullets hit: a trigger, so the player's own aim ray (which skips
+    # triggers) passes out of it, on the layer set aside for the player.
     return {
-        "id": PLAYER, "name": "Player", "tag": "Player", "position": start,
+        "id": PLAYER, "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": start,
         "components": [
+            {"type": "CapsuleCollider", "is_trigger": True, "radius": 0.6, "height": 2,
+             "center": [0, 1.0, 0]},
             {"type": "MouseLook"},
             {"type": "GunHanddle", "FPScamera": {"ref": MAIN_CAMERA},
              "Guns": [{"ref": w["id"]} for w in WEAPONS]},
             {"type": "FPSInputController"},
             {"type": "FPSController", "FPSCamera": {"ref": MAIN_CAMERA}, "FPSmain": {"ref": PIVOT},
              "GunView": {"ref": WEAPON_CAMERA}},
-            {"type": "player_damage_controller"},
+            {"type": "player_damage_controller", **hud_layout.player_damage_fields()},
         ],
         "children": [{
             "id": PIVOT, "name": "Pivot", "position": [0, 1.6, 0],
@@ -360,9 +463,8 @@ def hud_canvas():
             {"id": ZOOM_BUTTON, "name": "ZoomButton", "components": [
                 rect((1, 0), (-330, 110), (110, 110)), image("#3060c0c0"),
                 {"type": "Button", "on_click": call(PLAYER, "FPSInputController", "zoom_pressed")}]},
-            {"id": SWITCH_BUTTON, "name": "SwitchButton", "components": [
-                rect((1, 0), (-150, 330), (100, 100)), image("#30a050c0"),
-                {"type": "Button", "on_click": call(PLAYER, "GunHanddle", "SwitchGun")}]},
+            {"id": SWITCH_BUTTON, "name": "SwitchButton", "components":
+                hud_layout.switch_button_components(rect((1, 0), (-150, 330), (100, 100)))},
             {"id": RADIAL, "name": "RadialZoom", "components": [
                 rect((1, 0.5), (-90, 160), (140, 140)),
                 image("#ffffff80", image_type="filled", fill_method="radial360", fill_amount=0),
@@ -403,16 +505,17 @@ def level_scene():
                              "fog_density": 0.004, "shadow_distance": 80}]},
             {"id": 10, "name": "InGameGUI", "tag": "ingamegui",
              "components": [
-                 {"type": "InGameGUI"},
+                 hud_layout.ingamegui_component(),
                  {"type": "game_starter",
-                  "prefabs_enemy_objs": ["enemy_soldier"],
+                  "prefabs_enemy_objs": START_UP_ENEMIES,
                   "env_array": [None] + [f"level_{n}_env" for n in range(1, count + 1)],
                   "env_array_pos": [None] + [ref(p) for p in placements],
                   "level_show_text": {"ref": 13},
                   "start_panel": {"ref": 11},
                   "tutorial_panel": {"ref": 15},
                   "tips_panel": {"ref": 16},
-                  "start_objs": [{"ref": CROSSHAIR}, {"ref": FIRE_BUTTON}, None],
+                  "start_objs": [{"ref": CROSSHAIR}, {"ref": FIRE_BUTTON},
+                                 {"ref": hud_layout.PLAY_PANEL}],
                   "player": {"ref": PLAYER}},
                  {"type": "GameManager"},
              ],
@@ -425,6 +528,7 @@ def level_scene():
                  {"id": 15, "name": "TutorialPanel", "active": False},
                  {"id": 16, "name": "TipsPanel", "active": False},
                  hud_canvas(),
+                 *hud_layout.hud_objects(),
              ]},
             {"id": 20, "name": "EnemySpawner", "tag": "enemy_spawner",
              "components": [{

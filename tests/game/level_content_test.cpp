@@ -1,0 +1,446 @@
+// The soldiers' ground in every shipped level: enough wandering points and firing positions
+// for all the level's soldiers, cover that hides a crouching soldier from the player, routes
+// and attack spots for every spawn id with straight runs that no wall stands in, and a
+// navigation mesh that reaches every point from every spawn point. Also the player's body,
+// which enemy bullets must touch and the player's own shots must leave.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/array_start_pos.h"
+#include "game/enemies/array_class_of_trans.h"
+#include "game/enemies/class_of_trans.h"
+#include "game/enemies/dest_positions.h"
+#include "game/enemies/position_distributor.h"
+#include "game/enemies/target_properties.h"
+#include "game/enemies/wave_manager.h"
+#include "game/weapon/gun.h"
+#include "game_fixture.h"
+#include "platform/app/engine_systems.h"
+#include "platform/nav/nav.h"
+#include "platform/nav/nav_cache.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+
+namespace gametest {
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+constexpr int kActiveElement = 3;    // start-up enemy element of a soldier placed as active
+constexpr float kEyeHeight = 1.6f;   // the player's camera above the player's feet
+constexpr float kCrouched = 1.0f;    // a crouching soldier's head
+constexpr float kChest = 1.2f;       // what the player must see of a firing soldier
+constexpr float kKnee = 0.5f;        // height of the straight-run checks
+constexpr float kPlayerReach = 125;  // start-up enemies stand on spawn points within this
+
+// Notes the tag of everything its trigger touches.
+class touch_probe : public engine::Component {
+  public:
+    std::vector<std::string> touched;
+    void on_trigger_enter(GameObject& other) override { touched.push_back(other.tag_name()); }
+    static void reflect(engine::Reflect<touch_probe>&) {}
+};
+
+// The level scene file as written, read without building it: the tables the tests compare
+// the environments against.
+struct SceneTables {
+    std::vector<std::string> environments;  // by level number; entry 0 unused
+    std::vector<std::string> start_up_enemies;
+    std::vector<int> waves, per_wave;
+    json player;  // the player's object, as written
+};
+
+SceneTables read_scene_tables(const std::string& content) {
+    SceneTables t;
+    std::ifstream in(content + "/scenes/assult_scene.json");
+    const json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return t;
+    for (const json& obj : doc["objects"]) {
+        if (obj.value("tag", "") == "Player") t.player = obj;
+        for (const json& c : obj.value("components", json::array())) {
+            if (c["type"] == "game_starter") {
+                for (const json& e : c["env_array"])
+                    t.environments.push_back(e.is_string() ? e.get<std::string>() : "");
+                t.start_up_enemies = c["prefabs_enemy_objs"].get<std::vector<std::string>>();
+            } else if (c["type"] == "enemy_spawner") {
+                t.waves = c["number_of_waves"].get<std::vector<int>>();
+                t.per_wave = c["max_number_of_waves"].get<std::vector<int>>();
+            }
+        }
+    }
+    return t;
+}
+
+class LevelContentBase : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        engine::register_types<touch_probe>();
+        const char* dir = std::getenv("SNIPER_CONTENT");
+        content = dir && *dir ? dir : "content";
+        scenes().set_content_dir(content);
+        engine::NavMeshCache::set_directory("");  // every run bakes: no files left behind
+        systems = std::make_unique<engine::EngineSystems>(*world, true);
+        tables = read_scene_tables(content);
+    }
+    void TearDown() override {
+        systems.reset();
+        GameTest::TearDown();
+    }
+
+    engine::PhysicsWorld& physics() { return systems->physics(); }
+    // The first collider between two points (triggers left out), or nullptr.
+    GameObject* first_hit(Vec3 from, Vec3 to) {
+        engine::RaycastHit hit;
+        const Vec3 d = to - from;
+        if (!physics().raycast(from, d.normalized(), d.length(), engine::kAllLayers, hit))
+            return nullptr;
+        return hit.object.get();
+    }
+
+    std::string content;
+    SceneTables tables;
+    std::unique_ptr<engine::EngineSystems> systems;
+};
+
+// One level's environment, built alone at the origin as the level start-up places it.
+class LevelContent : public LevelContentBase, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        LevelContentBase::SetUp();
+        level = GetParam();
+        ASSERT_LT(static_cast<std::size_t>(level), tables.environments.size());
+        ASSERT_LT(static_cast<std::size_t>(level), tables.waves.size());
+        ASSERT_LT(static_cast<std::size_t>(level), tables.per_wave.size());
+        const std::string name = tables.environments[static_cast<std::size_t>(level)];
+        env = scenes().instantiate(name, {}, engine::Quat::identity());
+        ASSERT_NE(env, nullptr) << name;
+        record = env->get_component<game::array_start_pos>();
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->player_start_pos.get(), nullptr);
+        eye = record->player_start_pos->transform().position() + Vec3{0, kEyeHeight, 0};
+        wand = tagged_component<game::position_distributor>("dest_wand");
+        routes = tagged_component<game::array_class_of_trans>("dest_wand");
+        firing = tagged_component<game::dest_positions>("dest_pos");
+        ASSERT_NE(wand, nullptr);
+        ASSERT_NE(routes, nullptr);
+        ASSERT_NE(firing, nullptr);
+        physics().sync_transforms();
+    }
+
+    template <class T>
+    T* tagged_component(const char* tag) {
+        GameObject* o = world->find_with_tag(engine::NameId(tag));
+        return o ? o->get_component<T>() : nullptr;
+    }
+    std::vector<Vec3> spawn_points() const {
+        std::vector<Vec3> out;
+        for (int i = 0; i < record->spawn_point_count(); ++i)
+            out.push_back(record->spawn_point(i)->transform().position());
+        return out;
+    }
+    int placed(int element) const {
+        int n = 0;
+        for (int e : record->level_elements)
+            n += e == element;
+        return n;
+    }
+    std::size_t towers() const {
+        const auto* wm = env->get_component<game::Wave_manager>();
+        return wm ? wm->tower.size() : 0;
+    }
+    // A straight walk at knee height that meets no collider.
+    void expect_clear_run(Vec3 a, Vec3 b, const std::string& what) {
+        const Vec3 up{0, kKnee, 0};
+        if (GameObject* in_the_way = first_hit(a + up, b + up))
+            ADD_FAILURE() << what << " runs into " << in_the_way->path();
+    }
+    // `height` above the point is in the player's view.
+    void expect_in_view(Vec3 p, const std::string& what, float height = kChest) {
+        if (GameObject* in_the_way = first_hit(eye, p + Vec3{0, height, 0}))
+            ADD_FAILURE() << what << " is hidden by " << in_the_way->path();
+    }
+    static std::vector<Vec3> positions(const std::vector<engine::ObjectRef>& refs) {
+        std::vector<Vec3> out;
+        for (const engine::ObjectRef& r : refs) {
+            if (GameObject* o = r.get()) out.push_back(o->transform().position());
+        }
+        return out;
+    }
+
+    int level = 0;
+    GameObject* env = nullptr;
+    game::array_start_pos* record = nullptr;
+    game::position_distributor* wand = nullptr;
+    game::array_class_of_trans* routes = nullptr;
+    game::dest_positions* firing = nullptr;
+    Vec3 eye;
+};
+
+TEST_P(LevelContent, CarriesMorePointsThanTheSoldiersThatHoldThem) {
+    // A soldier keeps its points after it dies, so every navigating soldier of every wave
+    // needs one of its own; the soldiers alive at once are fewer but are checked too.
+    const std::size_t lvl = static_cast<std::size_t>(level);
+    const std::size_t over_the_level =
+        static_cast<std::size_t>(tables.waves[lvl] * tables.per_wave[lvl]);
+    const std::size_t at_once =
+        static_cast<std::size_t>(tables.per_wave[lvl]) + record->level_elements.size() + towers();
+    ASSERT_EQ(positions(wand->wandering_pos).size(), wand->wandering_pos.size());
+    ASSERT_EQ(positions(firing->dest_pos).size(), firing->dest_pos.size());
+    for (std::size_t needed : {over_the_level, at_once}) {
+        EXPECT_GT(wand->wandering_pos.size(), needed);
+        EXPECT_GT(firing->dest_pos.size(), needed);
+    }
+}
+
+TEST_P(LevelContent, FiringPositionsHideTheSoldierAndPillarsLetItStepOutInView) {
+    int walls = 0, pillars = 0;
+    for (std::size_t i = 0; i < firing->dest_pos.size(); ++i) {
+        SCOPED_TRACE("firing position " + std::to_string(i));
+        GameObject* spot = firing->dest_pos[i].get();
+        ASSERT_NE(spot, nullptr);
+        const auto* props = spot->get_component<game::target_properties>();
+        ASSERT_NE(props, nullptr);
+        EXPECT_NE(props->is_blocker, props->is_pillar) << "a low wall or a pillar, not both";
+        const Vec3 p = spot->transform().position();
+        if (props->is_blocker) {
+            ++walls;
+            GameObject* cover = first_hit(eye, p + Vec3{0, kCrouched, 0});
+            ASSERT_NE(cover, nullptr) << "a crouching soldier is in plain view";
+            EXPECT_TRUE(cover->compare_tag("blocker")) << cover->path();
+            const Vec3 c = cover->transform().position();
+            EXPECT_LT(std::hypot(c.x - p.x, c.z - p.z), 5.0f) << "covered by a far wall";
+            expect_in_view(p, "the soldier standing up", kChest + 0.6f);
+        }
+        if (props->is_pillar) {
+            ++pillars;
+            GameObject* cover = first_hit(eye, p + Vec3{0, 1.5f, 0});
+            ASSERT_NE(cover, nullptr) << "the soldier behind the pillar is in plain view";
+            EXPECT_TRUE(cover->compare_tag("wall")) << cover->path();
+            GameObject* side = props->get_pillar_new_destination();
+            ASSERT_NE(side, nullptr) << "a pillar needs a side point";
+            const Vec3 s = side->transform().position();
+            const Vec3 c = cover->transform().position();
+            const float beside = std::hypot(s.x - c.x, s.z - c.z);
+            EXPECT_GE(beside, 1.5f);
+            EXPECT_LE(beside, 2.5f);
+            // Far enough from the hiding spot that the soldier really steps out.
+            EXPECT_GT(engine::distance(s, p), 2.0f);
+            expect_in_view(s, "the pillar's side point");
+        }
+    }
+    EXPECT_GT(walls, 0);
+    EXPECT_GT(pillars, 0);
+}
+
+TEST_P(LevelContent, EverySpawnIdHasARouteAndAnAttackSpotWithClearRuns) {
+    const std::vector<Vec3> spawns = spawn_points();
+    ASSERT_GE(spawns.size(), 5u);
+    // The start-up draws its first slot at random, so a patrolling soldier may get any id.
+    for (int id = 0; id < static_cast<int>(spawns.size()); ++id) {
+        SCOPED_TRACE("spawn id " + std::to_string(id));
+        const Vec3 home = spawns[static_cast<std::size_t>(id)];
+        game::class_of_trans* route = routes->list(id);
+        ASSERT_NE(route, nullptr);
+        ASSERT_GE(route->count(), 3);
+        ASSERT_LE(route->count(), 4);
+        std::vector<Vec3> walked{home};
+        for (int k = 0; k < route->count(); ++k) {
+            ASSERT_NE(route->point(k), nullptr);
+            walked.push_back(route->point(k)->transform().position());
+        }
+        expect_clear_run(home, walked[1], "the walk to the route");
+        for (std::size_t k = 1; k < walked.size(); ++k) {
+            expect_clear_run(walked[k], walked[k + 1 < walked.size() ? k + 1 : 1],
+                             "route leg " + std::to_string(k));
+        }
+        GameObject* spot = firing->attack_spot(id);
+        ASSERT_NE(spot, nullptr);
+        const Vec3 a = spot->transform().position();
+        // It crouches there between attacks and must still be seen: no cover in front.
+        expect_in_view(a, "the attack spot", kCrouched);
+        // Alarmed anywhere on its route, the soldier runs straight to the spot.
+        for (const Vec3& from : walked)
+            expect_clear_run(from, a, "the run to the attack spot");
+    }
+}
+
+TEST_P(LevelContent, ActiveSoldiersHaveAttackSpotsReachableFromEverySpawnPoint) {
+    auto* active = tagged_component<game::dest_positions>("dest_pos_active");
+    if (placed(kActiveElement) == 0 && active == nullptr) return;
+    ASSERT_NE(active, nullptr) << "the level places an active soldier";
+    const std::vector<Vec3> spawns = spawn_points();
+    // Placed on any spawn point, with a spawn id of its own.
+    for (int id = 0; id < static_cast<int>(spawns.size()); ++id) {
+        SCOPED_TRACE("spawn id " + std::to_string(id));
+        GameObject* spot = active->attack_spot(id);
+        ASSERT_NE(spot, nullptr);
+        const Vec3 a = spot->transform().position();
+        expect_in_view(a, "the active soldier's attack spot", kCrouched);
+        for (const Vec3& from : spawns)
+            expect_clear_run(from, a, "the run to the active soldier's spot");
+    }
+}
+
+TEST_P(LevelContent, StartUpEnemiesStandInViewOfThePlayer) {
+    for (int i = 0; i < record->spawn_point_count(); ++i) {
+        SCOPED_TRACE("spawn point " + std::to_string(i));
+        const Vec3 p = record->spawn_point(i)->transform().position();
+        EXPECT_LT(engine::distance(p, eye), kPlayerReach);
+        expect_in_view(p, "the spawn point");
+        // Clear sky above: a paratrooper comes down onto it from 50 units up.
+        EXPECT_EQ(first_hit(p + Vec3{0, 50, 0}, p + Vec3{0, 0.1f, 0}), nullptr);
+    }
+    for (int e : record->level_elements) {
+        EXPECT_GE(e, 0);
+        EXPECT_LT(static_cast<std::size_t>(e), tables.start_up_enemies.size());
+    }
+}
+
+TEST_P(LevelContent, NavigationMeshReachesEveryPointFromEverySpawnPoint) {
+    engine::NavigationWorld& nav = engine::NavigationWorld::of(*world);
+    ASSERT_TRUE(nav.bake());
+    std::vector<std::pair<std::string, Vec3>> points;
+    auto add = [&](const std::string& kind, const std::vector<Vec3>& ps) {
+        for (std::size_t i = 0; i < ps.size(); ++i)
+            points.emplace_back(kind + " " + std::to_string(i), ps[i]);
+    };
+    add("wandering point", positions(wand->wandering_pos));
+    add("firing position", positions(firing->dest_pos));
+    std::vector<Vec3> sides, spots;
+    for (const engine::ObjectRef& r : firing->dest_pos) {
+        const auto* props = r->get_component<game::target_properties>();
+        if (props && props->is_pillar && props->get_pillar_new_destination())
+            sides.push_back(props->get_pillar_new_destination()->transform().position());
+    }
+    auto* active = tagged_component<game::dest_positions>("dest_pos_active");
+    for (int id = 0; id < record->spawn_point_count(); ++id) {
+        if (GameObject* s = firing->attack_spot(id)) spots.push_back(s->transform().position());
+        if (GameObject* s = active ? active->attack_spot(id) : nullptr)
+            spots.push_back(s->transform().position());
+    }
+    add("pillar side point", sides);
+    add("attack spot", spots);
+
+    std::vector<Vec3> corners;
+    for (const Vec3& spawn : spawn_points()) {
+        Vec3 on_mesh;
+        ASSERT_TRUE(nav.sample_position(spawn, 0.5f, on_mesh)) << "spawn point off the mesh";
+        for (const auto& [what, p] : points) {
+            ASSERT_TRUE(nav.sample_position(p, 0.5f, on_mesh)) << what << " is off the mesh";
+            ASSERT_TRUE(nav.calculate_path(spawn, p, corners)) << what << " unreachable";
+            ASSERT_FALSE(corners.empty());
+            const Vec3 end = corners.back();
+            EXPECT_LT(std::hypot(end.x - p.x, end.z - p.z), 0.5f) << what << " not reached";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelContent, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+using LevelScene = LevelContentBase;
+
+TEST_F(LevelScene, StartUpEnemiesArePlacedOnSpawnPoints) {
+    ASSERT_EQ(tables.start_up_enemies.size(), 4u);
+    EXPECT_EQ(tables.start_up_enemies[0], "soldier_patrol");  // told its spawn id
+    std::string missing;
+    for (const std::string& name : tables.start_up_enemies) {
+        std::string error;
+        if (!scenes().find_template(name, error)) missing += "\n  " + name + ": " + error;
+    }
+    if (!missing.empty()) GTEST_SKIP() << "start-up enemy templates do not load yet:" << missing;
+    for (int level = 1; level < static_cast<int>(tables.environments.size()); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game::GameManager::level_no = level;
+        load("assult_scene");
+        auto* record = world->find_with_tag("env")->get_component<game::array_start_pos>();
+        ASSERT_NE(record, nullptr);
+        const auto soldiers = all_tagged("enemy_soldier");
+        ASSERT_EQ(soldiers.size(), record->level_elements.size());
+        for (GameObject* s : soldiers) {
+            // On a spawn point, or above one (a paratrooper starts high).
+            const Vec3 at = s->transform().position();
+            bool over_a_spawn_point = false;
+            for (int i = 0; i < record->spawn_point_count(); ++i) {
+                const Vec3 p = record->spawn_point(i)->transform().position();
+                over_a_spawn_point |= std::hypot(p.x - at.x, p.z - at.z) < 0.01f;
+            }
+            EXPECT_TRUE(over_a_spawn_point) << s->path();
+        }
+    }
+}
+
+// The player's object as the level scene writes it, with only its colliders kept (its other
+// components need the whole HUD), standing on level 1's firing tower.
+json colliders_only(const json& obj) {
+    json out = json::object();
+    for (const char* key : {"id", "name", "tag", "layer", "position", "rotation", "scale"}) {
+        if (obj.contains(key)) out[key] = obj[key];
+    }
+    json components = json::array();
+    for (const json& c : obj.value("components", json::array())) {
+        const std::string type = c["type"];
+        if (type.ends_with("Collider")) components.push_back(c);
+    }
+    out["components"] = components;
+    json children = json::array();
+    for (const json& c : obj.value("children", json::array()))
+        children.push_back(colliders_only(c));
+    out["children"] = children;
+    return out;
+}
+
+TEST_F(LevelScene, EnemyBulletsTouchThePlayerWhoseOwnShotsLeaveHisBody) {
+    ASSERT_TRUE(tables.player.is_object());
+    add_scene("player_only", json::array({colliders_only(tables.player)}));
+    load("player_only");
+    ASSERT_NE(scenes().instantiate(tables.environments.at(1), {}, engine::Quat::identity()),
+              nullptr);
+    GameObject* player = world->find_with_tag(engine::NameId("Player"));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->layer(), 2);
+    GameObject* camera = world->find_with_tag(engine::NameId("MainCamera"));
+    ASSERT_NE(camera, nullptr);
+    frames(1);
+
+    // The gun's ray starts inside the player's body; it must pass out of it, whichever way
+    // the player looks, and aimed down it meets the tower the player stands on.
+    const std::uint32_t gun_mask = ~(1u << game::Gun::kIgnoredLayer);
+    const Vec3 from = camera->transform().position();
+    for (const Vec3 dir :
+         {Vec3{0, -1, 0}, Vec3{0.3f, -1, 0.3f}, Vec3{0, -0.2f, 1}, Vec3{1, 0, 0}}) {
+        engine::RaycastHit hit;
+        if (physics().raycast(from, dir.normalized(), 1500, gun_mask, hit)) {
+            EXPECT_NE(hit.object->root(), player) << "the shot stops in the player's body";
+        }
+    }
+    engine::RaycastHit down;
+    ASSERT_TRUE(physics().raycast(from, {0, -1, 0}, 20, gun_mask, down));
+    EXPECT_EQ(down.object->name(), "FiringPoint");
+
+    // An enemy bullet flying at 150 units a second past the camera meets the body.
+    GameObject& bullet = world->create("Bullet");
+    auto* ball = bullet.add_component<engine::SphereCollider>();
+    ball->set_trigger(true);
+    ball->set_radius(0.15f);
+    auto* probe = bullet.add_component<touch_probe>();
+    const Vec3 start = from + Vec3{0.3f, 0, 12};
+    bullet.transform().set_position(start);
+    for (int i = 0; i < 20; ++i) {
+        bullet.transform().set_position(start + Vec3{0, 0, -150.0f / 60} * (i + 1.0f));
+        frames(1);
+    }
+    EXPECT_TRUE(std::ranges::find(probe->touched, "Player") != probe->touched.end())
+        << "the bullet flew through the player untouched";
+}
+
+}  // namespace
+}  // namespace gametest
