@@ -12,6 +12,10 @@
 #include "game/core/stand_in_widgets.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
+#include "game/enemies/enemy_bullet_mover.h"
+#include "game/enemies/soldier_types.h"
+#include "game/player/in_game_gui.h"
+#include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
@@ -112,6 +116,11 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     out["golden_bullet"] = Gun::golden_bullet_launched;
     static const engine::NameId soldier_tag("enemy_soldier");
     out["enemy_soldiers"] = world.objects_with_tag(soldier_tag).size();
+    out["damage_taken"] = player_damage_controller::damage_received;
+    out["enemy_shots"] = enemy_bullet_mover::shots_fired;
+    const auto* gui = world.find_object_of_type<InGameGUI>();
+    out["coins_earned"] = gui ? gui->total_coins : 0;
+    out["player_health"] = gui ? gui->player_health : 0;
 }
 
 }  // namespace
@@ -137,6 +146,7 @@ engine::GameHooks make_hooks() {
         register_damage_types();
         register_weapon_types();
         register_cover_types();
+        register_soldier_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

@@ -12,6 +12,8 @@
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/world.h"
@@ -53,6 +55,25 @@ GameObject* tagged_child(GameObject& root, engine::NameId tag) {
     return found;
 }
 
+// The player's own hit box sits on this layer; the look ray passes through it.
+constexpr int kPlayerLayer = 2;
+
+// Whether a ray from the eye reaches the part before anything else: a soldier crouched
+// behind a wall or a pillar is not worth a shot.
+bool in_sight(const engine::World& world, Vec3 eye, GameObject& part) {
+    auto* physics = engine::PhysicsWorld::find(world);
+    if (!physics) return true;
+    const Vec3 to = part.transform().position() - eye;
+    const float d = to.length();
+    if (d < 1e-3f) return true;
+    engine::RaycastHit hit;
+    if (!physics->raycast(eye, to * (1 / d), d + 0.5f, ~engine::layer_bit(kPlayerLayer), hit)) {
+        return false;
+    }
+    GameObject* o = hit.object.get();
+    return o && o->root() == part.root();
+}
+
 }  // namespace
 
 ShootingBot::ShootingBot(Mode mode, std::uint32_t seed) : mode_(mode), rng_(seed ? seed : 1) {
@@ -88,23 +109,42 @@ void ShootingBot::choose_target(engine::World& world) {
     target_ = {};
     GameObject* player = world.find_with_tag(kTagPlayer);
     if (!player) return;
-    const Vec3 eye = player->transform().position();
+    Vec3 eye = player->transform().position();
+    if (auto* rig = player->get_component<FPSController>()) {
+        if (GameObject* cam = rig->view_camera_object()) eye = cam->transform().position();
+    }
     const Vec3 facing = player->transform().forward();
     float best = std::numeric_limits<float>::max();
     for (GameObject* s : world.objects_with_tag(kTagSoldier)) {
         // Heads about half the time, else the body.
-        const bool head = random01() < 0.5f;
+        const bool head = random01() < 0.25f;
         GameObject* part = tagged_child(*s, head ? kTagHead : kTagBody);
         if (!part) part = tagged_child(*s, head ? kTagBody : kTagHead);
         if (!part) continue;
-        const float turn = angle_between_dirs(facing, part->transform().position() - eye);
+        float turn = angle_between_dirs(facing, part->transform().position() - eye);
+        // One in the open first; one in cover only when nobody else can be seen.
+        if (!in_sight(world, eye, *part)) turn += 1000;
+        // A soldier on the run is hard to hit; one standing to fire is easy.
+        if (auto* agent = s->get_component<engine::NavMeshAgent>()) {
+            if (agent->velocity().length() > 0.5f) turn += 300;
+        }
         if (turn < best) {
             best = turn;
             target_ = part->ref();
         }
     }
     settled_ = 0;
-    settle_needed_ = 15 + static_cast<int>(random01() * 20);  // 0.25 to 0.6 s
+    settle_needed_ = 10 + static_cast<int>(random01() * 15);  // 0.15 to 0.4 s
+}
+
+// A person glances at the health bar now and then and presses the med kit when it runs low.
+void ShootingBot::heal_if_hurt(engine::World& world, const InGameGUI& gui) {
+    if (heal_wait_ > 0) {
+        --heal_wait_;
+        return;
+    }
+    if (gui.player_health > kHealAtHealth || gui.total_medic_packs <= 0) return;
+    if (tap_widget(world, kMedKitButton, kHealFinger)) heal_wait_ = 60;
 }
 
 void ShootingBot::lift_look_finger() {
@@ -154,7 +194,7 @@ void ShootingBot::look_towards(engine::World& world, MouseLook& look, Vec3 eye, 
 void ShootingBot::after_frame(engine::World& world) {
     if (finished_) return;
     if (auto* gm = world.find_object_of_type<GameManager>()) {
-        if (gm->is_game_ended() && ++end_frames_ > kFramesAfterEnd && mode_ == Mode::Play) {
+        if (gm->is_game_ended() && ++end_frames_ > kFramesAfterEnd) {
             lift_look_finger();
             finished_ = true;
         }
@@ -165,6 +205,8 @@ void ShootingBot::after_frame(engine::World& world) {
     auto* look = player ? player->get_component<MouseLook>() : nullptr;
     auto* holder = player ? player->get_component<GunHanddle>() : nullptr;
     Gun* gun = holder ? holder->CurrentGun : nullptr;
+
+    if (gui && mode_ == Mode::Play && gui->Mode == 0) heal_if_hurt(world, *gui);
 
     switch (phase_) {
         case Phase::Starting:
@@ -215,19 +257,31 @@ void ShootingBot::after_frame(engine::World& world) {
             if (auto* rig = player->get_component<FPSController>()) cam = rig->view_camera_object();
             const Vec3 eye = cam ? cam->transform().position() : player->transform().position();
             const Vec3 point = part->transform().position();
-            look_towards(world, *look, eye, point);
+            // A soldier crouched behind a wall rises again to fire: the bot keeps its aim on
+            // him and shoots when he shows, but gives him up after a few seconds out of sight.
+            hidden_ = in_sight(world, eye, *part) ? 0 : hidden_ + 1;
+            if (hidden_ > kGiveUpHiddenFrames) {
+                hidden_ = 0;
+                choose_target(world);
+                break;
+            }
+            // Lead a moving target by the frame the look takes to get there.
+            const Vec3 lead = part == lead_part_ ? point + (point - last_point_) : point;
+            lead_part_ = part;
+            last_point_ = point;
+            look_towards(world, *look, eye, lead);
             const Vec3 aim = cam ? cam->transform().forward() : player->transform().forward();
             const Vec3 size = part->transform().lossy_scale();
             const float radius = 0.5f * std::min({size.x, size.y, size.z});
             // On target: the crosshair well inside the part; settled: near it for a while.
-            const float tolerance = 0.8f * std::atan2(radius, engine::distance(eye, point)) * kDeg;
+            const float tolerance = 1.1f * std::atan2(radius, engine::distance(eye, point)) * kDeg;
             const float error = angle_between_dirs(aim, point - eye);
-            settled_ = error < 2 * tolerance ? settled_ + 1 : 0;
+            settled_ = error < 3 * tolerance ? settled_ + 1 : 0;
             GameObject* fire = world.find(kFireButton);
             const bool ready = gun->gunState == Gun::kReady && gun->AmmoIn > 0 &&
                                world.time().time - gun->timefire > gun->FireRate && fire &&
                                fire->active_in_hierarchy();
-            if (settled_ >= settle_needed_ && error < tolerance && ready) {
+            if (settled_ >= settle_needed_ && error < tolerance && ready && hidden_ == 0) {
                 if (tap_widget(world, kFireButton, kButtonFinger)) ++taps_;
                 shots_seen_ = Gun::shots_fired;
                 phase_ = Phase::Waiting;

@@ -19,6 +19,7 @@ class GameObject;
 namespace game {
 
 class MouseLook;
+class InGameGUI;
 class Gun;
 class GunHanddle;
 
@@ -30,11 +31,17 @@ class ShootingBot {
     static constexpr const char* kFireButton = "InGameGUI/HUDCanvas/FireButton";
     static constexpr const char* kZoomButton = "InGameGUI/HUDCanvas/ZoomButton";
     static constexpr const char* kZoomSlider = "InGameGUI/HUDCanvas/RadialZoom";
+    static constexpr const char* kMedKitButton = "InGameGUI/HUDOverlay/PlayPanel/MedKitButton";
+    // At or below this health a playing bot heals with a med kit when it has one.
+    static constexpr int kHealAtHealth = 40;
     static constexpr int kLookFinger = 0;
     static constexpr int kSliderFinger = 1;
     static constexpr int kButtonFinger = 2;
+    static constexpr int kHealFinger = 3;
     static constexpr float kMaxDragPerFrame = 60;  // pixels: a quick but human swipe
-    static constexpr int kFramesAfterEnd = 30;
+    // The end screen shows its coins 3 s after the end; the bot stays to see them.
+    static constexpr int kFramesAfterEnd = 240;
+    static constexpr int kGiveUpHiddenFrames = 180;
 
     explicit ShootingBot(Mode mode, std::uint32_t seed = 1);
 
@@ -52,6 +59,7 @@ class ShootingBot {
     void choose_target(engine::World& world);
     void look_towards(engine::World& world, MouseLook& look, engine::Vec3 eye, engine::Vec3 point);
     void lift_look_finger();
+    void heal_if_hurt(engine::World& world, const InGameGUI& gui);
     float random01();
 
     Mode mode_;
@@ -60,6 +68,10 @@ class ShootingBot {
     Phase phase_ = Phase::Starting;
     int wait_ = 0;
     int settled_ = 0;
+    int hidden_ = 0;  // frames the target has been out of sight
+    int heal_wait_ = 0;
+    const engine::GameObject* lead_part_ = nullptr;
+    engine::Vec3 last_point_;
     int settle_needed_ = 20;
     int taps_ = 0;
     int shots_seen_ = 0;

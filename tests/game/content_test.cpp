@@ -67,10 +67,12 @@ TEST_F(Content, EveryPreparedLevelBuildsWithSoldiers) {
                       : standing);
         for (engine::GameObject* s : all_tagged("enemy_soldier")) {
             int body = 0, head = 0;
-            for (engine::GameObject* part : s->children()) {
-                body += part->compare_tag("body");
-                head += part->compare_tag("head");
-            }
+            // The hit parts sit on the soldier's animated rig, anywhere below its root.
+            s->visit([&](const engine::GameObject& part) {
+                body += part.compare_tag("body");
+                head += part.compare_tag("head");
+                return true;
+            });
             EXPECT_GT(body, 0);
             EXPECT_GT(head, 0);
             EXPECT_NE(s->find_child("HealthBar"), nullptr);

@@ -3,6 +3,7 @@
 // the shipped template as the spawner makes them.
 
 #include "damage_fixture.h"
+#include "game/enemies/enemy_controller.h"
 #include "game/weapon/player_bullet.h"
 #include "platform/physics/physics_world.h"
 
@@ -309,7 +310,7 @@ TEST_F(ShippedSoldier, PlayerBulletsKillItAsTheGunAimsThem) {
     };
     shoot(b, {5, 1.1f, 20}, 50);
     EXPECT_EQ(b->get_component<game::enemy_damage>()->health_value, 50);
-    shoot(b->find_child("LegLeft"), {5, 0.4f, 20}, 50);
+    shoot(b->find_child("Model/Hips/Leg_L/Thigh"), {5, 0.4f, 20}, 50);
     EXPECT_EQ(b->tag_name(), "dead_soldier");
     shoot(a, {0, 1.72f, 20}, 150);
     EXPECT_EQ(a->tag_name(), "dead_soldier");
@@ -336,7 +337,11 @@ TEST_F(ShippedSoldier, EveryStartUpSoldierOfALevelCanBeShotDown) {
     const auto soldiers = all_tagged("enemy_soldier");
     ASSERT_FALSE(soldiers.empty());
     for (engine::GameObject* s : soldiers) {
-        ASSERT_NE(s->get_component<game::enemy_damage>(), nullptr) << s->path();
+        // Soldiers built on the animator carry enemy_damage; the clip-animated soldier keeps
+        // its own health.
+        ASSERT_TRUE(s->get_component<game::enemy_damage>() ||
+                    s->get_component<game::enemy_controller>())
+            << s->path();
         s->send_message("damage_is", 150.0f);
     }
     EXPECT_EQ(GameManager::soldier_killed, static_cast<int>(soldiers.size()));

@@ -14,8 +14,10 @@
 #include "game/core/game_data.h"
 #include "game/core/game_manager.h"
 #include "game/core/singleton.h"
+#include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_spawner.h"
+#include "game/enemies/soldier_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_health_types.h"
 #include "game/weapon/gun_handdle.h"
@@ -74,6 +76,8 @@ class GameTest : public ::testing::Test {
         game::register_spawner_types();
         game::register_ads_types();
         game::register_player_types();
+        game::register_cover_types();
+        game::register_soldier_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);
@@ -101,7 +105,14 @@ class GameTest : public ::testing::Test {
     void add_template(const std::string& name, const json& root) {
         scenes().add_template_source(name, root.dump());
     }
-    void load(const std::string& name) { ASSERT_TRUE(scenes().load_now(name)) << name; }
+    void load(const std::string& name) {
+        ASSERT_TRUE(scenes().load_now(name)) << name << ": " << [] {
+            std::string lines;
+            for (const std::string& l : engine::Log::last(3))
+                lines += l + "\n";
+            return lines;
+        }();
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             world->step(1.0f / 60);

@@ -1,0 +1,142 @@
+// Fifty soldiers of mixed kinds fighting in level 1: navigating soldiers running between
+// firing positions, patrolling and tower soldiers in their attack loops, clip-animated and
+// active soldiers, all firing at the player, who never shoots back.
+//
+// BM_SoldiersFight times the whole frame. BM_SoldiersEngineOnly runs the same scene with
+// the soldiers' game behaviours switched off (animators, agents, physics and projectiles
+// already in flight still run), so the difference between the two is what the game's own
+// soldier logic costs a frame (the goal is under 0.5 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/core/game_manager.h"
+#include "game/core/stand_in_widgets.h"
+#include "game/enemies/enemy_bullet_mover.h"
+#include "game/game.h"
+#include "platform/app/app.h"
+#include "platform/app/engine_systems.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/type_info.h"
+#include "platform/scene/world.h"
+
+namespace {
+
+struct Kind {
+    const char* tmpl;
+    int count;
+};
+constexpr std::array<Kind, 5> kKinds{{{"enemy_soldier", 20},
+                                      {"soldier_patrol", 12},
+                                      {"soldier_tower", 8},
+                                      {"soldier_clip", 5},
+                                      {"soldier_active", 5}}};
+
+// The game's soldier behaviours; the engine parts (Animator, NavMeshAgent, colliders) stay.
+constexpr std::array<std::string_view, 11> kBehaviours{"enemy_movement1",
+                                                       "enemy_burst_fire",
+                                                       "enemy_movement2",
+                                                       "enemy_movement_tower",
+                                                       "enemy_attacking_1",
+                                                       "enemy_attacking_tower",
+                                                       "enemy_attacking_active_sol",
+                                                       "enemy_controller",
+                                                       "enemy_damage",
+                                                       "health_bar_controller",
+                                                       "enemy_properties"};
+
+struct Fight {
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::EngineSystems> systems;
+    int soldiers = 0;
+};
+
+Fight make_fight(bool behaviours_on) {
+    Fight f;
+    engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
+    f.world = std::make_unique<engine::World>();
+    engine::World& w = *f.world;
+    w.make_current();
+    w.random().seed(7);
+    w.scenes().set_content_dir(SNIPER_CONTENT_DIR);
+    f.systems = std::make_unique<engine::EngineSystems>(w, true);
+    game::GameManager::level_no = 1;
+    if (!w.scenes().load_now("assult_scene")) return f;
+    w.step(engine::kHeadlessStep);
+    if (auto* button = w.find_object_of_type<game::start_button>()) {
+        button->game_object().send_message("start_the_game");
+    }
+    // Only our fifty: the level's own waves stay away.
+    if (engine::GameObject* spawner = w.find_with_tag(engine::NameId("enemy_spawner"))) {
+        spawner->set_active(false);
+    }
+    int n = 0;
+    for (const Kind& k : kKinds) {
+        for (int i = 0; i < k.count; ++i, ++n) {
+            const float x = -40.0f + static_cast<float>(n % 10) * 9.0f;
+            const float z = 60.0f + static_cast<float>(n / 10) * 8.0f;
+            engine::GameObject* s =
+                w.scenes().instantiate(k.tmpl, {x, 0, z}, engine::Quat::identity());
+            if (!s) continue;
+            ++f.soldiers;
+            s->send_message("my_spawn_id", engine::Value(n % 4));
+            s->send_message("start_shooting");
+            s->send_message("start_action");
+        }
+    }
+    if (!behaviours_on) {
+        for (std::string_view name : kBehaviours) {
+            const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
+            if (!type) continue;
+            w.for_each_of_type(*type, false, [](engine::Component* c) { c->set_enabled(false); });
+        }
+    }
+    // Let them reach cover and open fire before timing.
+    for (int i = 0; i < 600; ++i)
+        w.step(engine::kHeadlessStep);
+    return f;
+}
+
+void run(benchmark::State& state, bool behaviours_on) {
+    engine::Log::set_echo(false);
+    engine::GameHooks hooks = game::make_hooks();
+    hooks.register_types();
+    Fight f = make_fight(behaviours_on);
+    if (f.soldiers < 50) {
+        state.SkipWithError("the soldier templates did not all load");
+        return;
+    }
+    const int shots_before = game::enemy_bullet_mover::shots_fired;
+    long long frames = 0;
+    for (auto _ : state) {
+        f.world->step(engine::kHeadlessStep);
+        ++frames;
+    }
+    state.counters["soldiers"] = f.soldiers;
+    state.counters["shots_per_s"] = benchmark::Counter(
+        static_cast<double>(game::enemy_bullet_mover::shots_fired - shots_before) * 60.0 /
+        static_cast<double>(frames ? frames : 1));
+    f.systems.reset();
+    f.world.reset();
+}
+
+void BM_SoldiersFight(benchmark::State& state) {
+    run(state, true);
+}
+void BM_SoldiersEngineOnly(benchmark::State& state) {
+    run(state, false);
+}
+
+BENCHMARK(BM_SoldiersFight)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SoldiersEngineOnly)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
