@@ -73,6 +73,11 @@ int Animator::param_index(std::string_view name, ParamType type, const char* act
     if (!ctrl_) return -1;  // the controller's own fault is logged already
     int i = ctrl_->find_param(name);
     if (i >= 0 && ctrl_->params[static_cast<std::size_t>(i)].type == type) return i;
+    // Asked every frame by a soldier whose machine lacks the name: only the first time
+    // builds the message.
+    for (const std::string& r : reported_) {
+        if (r == name) return -1;
+    }
     report_once(name, std::string("cannot ") + action + " \"" + std::string(name) + "\": no " +
                           (type == ParamType::Bool ? "bool" : "float") + " parameter of that name");
     return -1;
