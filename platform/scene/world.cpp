@@ -368,12 +368,13 @@ void World::activate_tree(GameObject& obj, bool active) {
         }
     }
     if (!resolve(self) || obj.active_in_hierarchy_ != active) return;
-    // Children follow unless their own flag keeps them off. By index: a hook may re-parent.
-    for (std::size_t i = 0; i < obj.children_.size(); ++i) {
+    // Children follow unless their own flag keeps them off. By index: a hook may re-parent,
+    // and a child that leaves during its own switch-on must not make its next sibling skipped.
+    for (std::size_t i = 0; i < obj.children_.size();) {
         GameObject* k = obj.children_[i];
-        if (!k->built_) continue;
         bool want = active && k->active_self_;
-        if (k->active_in_hierarchy_ != want) activate_tree(*k, want);
+        if (k->built_ && k->active_in_hierarchy_ != want) activate_tree(*k, want);
+        if (i < obj.children_.size() && obj.children_[i] == k) ++i;
     }
 }
 

@@ -21,7 +21,7 @@ std::vector<std::string> without_fixed() {
 }
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_types();
         events().clear();
@@ -36,7 +36,7 @@ protected:
 
 // Runs a callback from inside one of the frame's hooks.
 class hook_action : public Component {
-public:
+  public:
     std::function<void()> on_update_once;
     void update() override {
         if (on_update_once) {
@@ -116,6 +116,26 @@ TEST_F(Lifecycle, ParentDeactivationDisablesChildrenAndKeepsTheirOwnFlag) {
     EXPECT_FALSE(hidden.active_in_hierarchy());
 }
 
+// A child that leaves its parent while it is switched on (a guard stepping off its tower)
+// must not keep the sibling after it switched off.
+class leaves_parent : public Component {
+  public:
+    void on_enable() override { game_object().set_parent(nullptr, true); }
+};
+
+TEST_F(Lifecycle, AChildLeavingItsParentOnSwitchOnSkipsNoSibling) {
+    register_types<leaves_parent>();
+    GameObject& parent = world.create("p");
+    parent.set_active(false);
+    GameObject& guard = world.create("guard", &parent);
+    GameObject& roof = world.create("roof", &parent);
+    guard.add_component<leaves_parent>();
+    parent.set_active(true);
+    EXPECT_EQ(guard.parent(), nullptr);
+    EXPECT_TRUE(guard.active_in_hierarchy());
+    EXPECT_TRUE(roof.active_in_hierarchy());
+}
+
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
     GameObject& spawner = world.create("s");
     auto* act = spawner.add_component<hook_action>();
@@ -148,7 +168,8 @@ TEST_F(Lifecycle, ObjectDestroyedMidFrameSkipsRemainingHooksAndGoesAtFrameEnd) {
     world.step(kStep);
     // Still there while the frame runs, gone after it.
     EXPECT_FALSE(ref.alive());
-    for (const auto& e : events()) EXPECT_NE(e, "v:late");
+    for (const auto& e : events())
+        EXPECT_NE(e, "v:late");
     EXPECT_EQ(events().back(), "v:destroy");
     EXPECT_EQ(events()[events().size() - 2], "v:disable");
 }
@@ -180,7 +201,8 @@ TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
     GameObject& o = world.create("o");
     ObjectRef ref = &o;
     world.destroy(o, 0.5);
-    for (int i = 0; i < 29; ++i) world.step(kStep);
+    for (int i = 0; i < 29; ++i)
+        world.step(kStep);
     EXPECT_TRUE(ref.alive());  // 29 frames = 0.483 s
     world.step(kStep);
     world.step(kStep);
@@ -212,17 +234,18 @@ TEST_F(Lifecycle, SceneUnloadKeepsOnlyPersistentRoots) {
 TEST_F(Lifecycle, FixedStepsFollowScaledTime) {
     GameObject& o = world.create("o");
     add(o, "a");
-    auto fixed_count = [] {
-        return std::count(events().begin(), events().end(), "a:fixed");
-    };
-    for (int i = 0; i < 60; ++i) world.step(kStep);
+    auto fixed_count = [] { return std::count(events().begin(), events().end(), "a:fixed"); };
+    for (int i = 0; i < 60; ++i)
+        world.step(kStep);
     EXPECT_EQ(fixed_count(), 50);  // one second at 0.02 s
     events().clear();
     world.time().time_scale = 0;
-    for (int i = 0; i < 60; ++i) world.step(kStep);
+    for (int i = 0; i < 60; ++i)
+        world.step(kStep);
     EXPECT_EQ(fixed_count(), 0);
     world.time().time_scale = 0.5f;
-    for (int i = 0; i < 60; ++i) world.step(kStep);
+    for (int i = 0; i < 60; ++i)
+        world.step(kStep);
     EXPECT_NEAR(fixed_count(), 25, 1);
 }
 
@@ -247,7 +270,7 @@ namespace {
 
 // Destroys a sibling component while its own object goes.
 class sibling_killer : public Component {
-public:
+  public:
     void on_destroy() override {
         if (auto* r = game_object().get_component<recorder>()) world().destroy(*r);
     }
