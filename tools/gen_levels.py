@@ -12,16 +12,13 @@ patrol routes and attack spots are worked out from each level's layout by level_
 which refuses a layout whose cover does not hide or whose runs go through walls.
 """
 
-import argparse
-import json
-import pathlib
 import sys
 
+import content_files
 import hud_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-CONTENT = ROOT / "content"
+CONTENT = content_files.CONTENT
 
 # Spawner tuning shared by every level.
 MIN_ENEMIES = 3
@@ -554,45 +551,12 @@ def level_scene():
     }
 
 
-def dump(value, indent=0):
-    """JSON with short lists and small objects on one line, the rest one item a line."""
-    pad = "  " * indent
-    inner = "  " * (indent + 1)
-    flat = json.dumps(value)
-    if not isinstance(value, (dict, list)) or len(pad) + len(flat) <= 96 and "children" not in flat:
-        return flat
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
-    items = [inner + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-
-
 def outputs():
     files = {CONTENT / "scenes" / "assult_scene.json": level_scene()}
     for n, level in enumerate(LEVELS, start=1):
         files[CONTENT / "templates" / f"level_{n}_env.json"] = environment(level)
-    return {path: dump(doc) + "\n" for path, doc in files.items()}
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="compare instead of writing")
-    args = parser.parse_args()
-    stale = []
-    for path, text in outputs().items():
-        if args.check:
-            if not path.exists() or path.read_text() != text:
-                stale.append(path)
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-            print(f"wrote {path.relative_to(ROOT)}")
-    if stale:
-        for p in stale:
-            print(f"out of date: {p.relative_to(ROOT)}", file=sys.stderr)
-        return 1
-    return 0
+    return files
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(content_files.main(__doc__, outputs()))

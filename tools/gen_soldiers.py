@@ -12,13 +12,11 @@ NAV_* and PATROL_*; the transitions are laid out so that each state a behaviour 
 entered when its parameters say so and is left on its own.
 """
 
-import argparse
-import json
-import pathlib
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-CONTENT = ROOT / "content"
+import content_files
+
+CONTENT = content_files.CONTENT
 
 # ---- scene-file field names of the soldier behaviours -------------------------------------
 # Left: the name this script uses; right: the field as the component reflects it. Rename a
@@ -781,19 +779,6 @@ def watch_tower():
 
 # ---- output --------------------------------------------------------------------------------------
 
-def dump(value, indent=0):
-    """JSON with short lists and small objects on one line, the rest one item a line."""
-    pad = "  " * indent
-    inner = "  " * (indent + 1)
-    flat = json.dumps(value)
-    if not isinstance(value, (dict, list)) or len(pad) + len(flat) <= 96 and "children" not in flat:
-        return flat
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(inner + dump(v, indent + 1) for v in value) + "\n" + pad + "]"
-    items = [inner + json.dumps(k) + ": " + dump(v, indent + 1) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-
-
 def outputs():
     anims = CONTENT / "animations"
     templates = CONTENT / "templates"
@@ -807,28 +792,8 @@ def outputs():
     }
     for kind in KINDS:
         files[templates / f"{kind}.json"] = soldier_template(kind)
-    return {path: dump(doc) + "\n" for path, doc in files.items()}
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="compare instead of writing")
-    args = parser.parse_args()
-    stale = []
-    for path, text in outputs().items():
-        if args.check:
-            if not path.exists() or path.read_text() != text:
-                stale.append(path)
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-            print(f"wrote {path.relative_to(ROOT)}")
-    if stale:
-        for p in stale:
-            print(f"out of date: {p.relative_to(ROOT)}", file=sys.stderr)
-        return 1
-    return 0
+    return files
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(content_files.main(__doc__, outputs()))
