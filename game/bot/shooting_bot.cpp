@@ -116,7 +116,7 @@ void ShootingBot::choose_target(engine::World& world) {
     const Vec3 facing = player->transform().forward();
     float best = std::numeric_limits<float>::max();
     for (GameObject* s : world.objects_with_tag(kTagSoldier)) {
-        // Heads about half the time, else the body.
+        // Heads a quarter of the time, else the bigger body.
         const bool head = random01() < 0.25f;
         GameObject* part = tagged_child(*s, head ? kTagHead : kTagBody);
         if (!part) part = tagged_child(*s, head ? kTagBody : kTagHead);
@@ -266,8 +266,8 @@ void ShootingBot::after_frame(engine::World& world) {
                 break;
             }
             // Lead a moving target by the frame the look takes to get there.
-            const Vec3 lead = part == lead_part_ ? point + (point - last_point_) : point;
-            lead_part_ = part;
+            const Vec3 lead = part == lead_part_.get() ? point + (point - last_point_) : point;
+            lead_part_ = part->ref();
             last_point_ = point;
             look_towards(world, *look, eye, lead);
             const Vec3 aim = cam ? cam->transform().forward() : player->transform().forward();

@@ -70,7 +70,7 @@ class ShootingBot {
     int settled_ = 0;
     int hidden_ = 0;  // frames the target has been out of sight
     int heal_wait_ = 0;
-    const engine::GameObject* lead_part_ = nullptr;
+    engine::ObjectRef lead_part_;  // the part last aimed at, for leading it
     engine::Vec3 last_point_;
     int settle_needed_ = 20;
     int taps_ = 0;
