@@ -116,8 +116,8 @@ void ShootingBot::choose_target(engine::World& world) {
     const Vec3 facing = player->transform().forward();
     float best = std::numeric_limits<float>::max();
     for (GameObject* s : world.objects_with_tag(kTagSoldier)) {
-        // Heads a quarter of the time, else the bigger body.
-        const bool head = random01() < 0.25f;
+        // Mostly the head, which kills at once; a body hit takes two shots.
+        const bool head = random01() < kHeadShare;
         GameObject* part = tagged_child(*s, head ? kTagHead : kTagBody);
         if (!part) part = tagged_child(*s, head ? kTagBody : kTagHead);
         if (!part) continue;
@@ -265,8 +265,10 @@ void ShootingBot::after_frame(engine::World& world) {
                 choose_target(world);
                 break;
             }
-            // Lead a moving target by the frame the look takes to get there.
-            const Vec3 lead = part == lead_part_.get() ? point + (point - last_point_) : point;
+            // The view trails the finger by several frames; aim where a moving target will be
+            // by the time it catches up.
+            const Vec3 lead =
+                part == lead_part_.get() ? point + (point - last_point_) * kLeadFrames : point;
             lead_part_ = part->ref();
             last_point_ = point;
             look_towards(world, *look, eye, lead);

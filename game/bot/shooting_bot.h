@@ -42,6 +42,10 @@ class ShootingBot {
     // The end screen shows its coins 3 s after the end; the bot stays to see them.
     static constexpr int kFramesAfterEnd = 240;
     static constexpr int kGiveUpHiddenFrames = 180;
+    // Share of targets picked by the head rather than the body.
+    static constexpr float kHeadShare = 0.8f;
+    // Frames the view takes to catch up with the finger (the look's two easing stages).
+    static constexpr float kLeadFrames = 10;
 
     explicit ShootingBot(Mode mode, std::uint32_t seed = 1);
 

@@ -2,6 +2,8 @@
 // controls.
 
 #include "game/bot/shooting_bot.h"
+#include "game/enemies/enemy_bullet_mover.h"
+#include "game/player/player_damage_controller.h"
 #include "shooting_fixture.h"
 
 namespace gametest {
@@ -16,6 +18,7 @@ class LevelPlay : public ShootTest {
         ShootTest::SetUp();
         world->destroy_immediate(*hud);  // the scene brings its own HUD
         game::GameManager::level_no = 1;
+        prefs().set_int("medic_pack_count", 3);  // a first run's stock, as the first scene writes
         load("assult_scene");
     }
     // Runs frames with the bot after each, until it is done or `cap` frames have passed.
@@ -50,23 +53,33 @@ TEST_F(LevelPlay, TheRigCarriesTheLauncherAndThreeRiflesWithTheirControls) {
     EXPECT_FALSE(engine::Log::contains("error"));
 }
 
-// Since the soldiers take cover and fire back, the bot plays level 1 to its end through the
-// controls alone - shooting soldiers down and healing with its med kits - but does not yet
-// win it every time.
-TEST_F(LevelPlay, TheBotPlaysLevelOneToItsEndThroughTheControls) {
+// The soldiers take cover and fire back; the bot still wins level 1 through the controls
+// alone, shooting every soldier down (the last one by the golden bullet).
+TEST_F(LevelPlay, TheBotWinsLevelOneThroughTheControls) {
     const int shots_before = Gun::shots_fired;
+    const int coins_before = prefs().get_int("total_coins");
     ShootingBot bot(ShootingBot::Mode::Play);
     play(bot, 60 * 60 * 5);
     ASSERT_TRUE(bot.finished());
     auto* gm = world->find_object_of_type<game::GameManager>();
     ASSERT_NE(gm, nullptr);
     EXPECT_TRUE(gm->is_game_ended());
-    EXPECT_GE(game::GameManager::soldier_killed, 2);
+    EXPECT_TRUE(gm->is_game_status);
+    EXPECT_EQ(tagged("enemy_soldier"), 0u);
+    EXPECT_TRUE(Gun::golden_bullet_launched);
+    EXPECT_GE(game::GameManager::soldier_killed, 15);
     EXPECT_GE(Gun::shots_fired - shots_before, game::GameManager::soldier_killed);
-    if (gm->is_game_status) {
-        EXPECT_EQ(tagged("enemy_soldier"), 0u);
-        EXPECT_TRUE(Gun::golden_bullet_launched);
-    }
+    // A first clear pays double for the kills (3 to 5 coins each), then 5 per head shot, and
+    // unlocks level 2.
+    auto* gui = world->find_object_of_type<game::InGameGUI>();
+    ASSERT_NE(gui, nullptr);
+    const int kills = game::GameManager::soldier_killed;
+    const int per_kill = (gui->total_coins - 5 * Gun::head_shot_count) / (2 * kills);
+    EXPECT_EQ(gui->total_coins, 2 * per_kill * kills + 5 * Gun::head_shot_count);
+    EXPECT_GE(per_kill, 3);
+    EXPECT_LE(per_kill, 5);
+    EXPECT_EQ(prefs().get_int("total_coins"), coins_before + gui->total_coins);
+    EXPECT_EQ(prefs().get_int("levels_unlocked"), 2);
 }
 
 TEST_F(LevelPlay, TheIdleBotStartsTheLevelAndNeverShoots) {
@@ -78,6 +91,32 @@ TEST_F(LevelPlay, TheIdleBotStartsTheLevelAndNeverShoots) {
     EXPECT_EQ(gui->Mode, 0);
     EXPECT_EQ(Gun::shots_fired, shots_before);
     EXPECT_FALSE(bot.finished());
+}
+
+// Left standing in the open, the idle bot is shot down by the soldiers once they reach cover;
+// a lost level pays nothing and unlocks nothing.
+TEST_F(LevelPlay, TheIdleBotIsShotDownAndEarnsNothing) {
+    const int coins_before = prefs().get_int("total_coins");
+    const int shots_before = Gun::shots_fired;
+    const int enemy_shots_before = game::enemy_bullet_mover::shots_fired;
+    const double damage_before = game::player_damage_controller::damage_received;
+    ShootingBot bot(ShootingBot::Mode::Idle);
+    play(bot, 60 * 60 * 5);
+    ASSERT_TRUE(bot.finished());
+    auto* gm = world->find_object_of_type<game::GameManager>();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_TRUE(gm->is_game_ended());
+    EXPECT_FALSE(gm->is_game_status);
+    engine::GameObject* player = world->find_with_tag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* health = player->get_component<game::player_damage_controller>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_TRUE(health->is_player_dead);
+    EXPECT_GE(game::player_damage_controller::damage_received - damage_before, 100);
+    EXPECT_GT(game::enemy_bullet_mover::shots_fired, enemy_shots_before);
+    EXPECT_EQ(Gun::shots_fired, shots_before);
+    EXPECT_EQ(prefs().get_int("total_coins"), coins_before);
+    EXPECT_EQ(prefs().get_int("levels_unlocked", 1), 1);
 }
 
 }  // namespace
