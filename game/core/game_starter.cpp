@@ -6,6 +6,7 @@
 #include "game/core/pref_keys.h"
 #include "game/core/stand_in_widgets.h"
 #include "game/player/in_game_gui.h"
+#include "platform/nav/navigation_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
@@ -81,6 +82,9 @@ void game_starter::build_level() {
         }
     }
     engine::GameObject* env = world().scenes().instantiate(env_array[index], at, facing);
+    // The level's ground is down: bake its navigation now, behind the start panel, instead of
+    // in the middle of play when the first soldier asks for a route.
+    if (env) engine::nav::bake(world());
     array_start_pos* record = env ? env->get_component<array_start_pos>() : nullptr;
     if (!record) {
         if (env) engine::Log::warning("level environment has no array_start_pos");

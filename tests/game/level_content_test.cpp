@@ -348,7 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelContent, ::testing::Values(1, 2, 3),
 
 using LevelScene = LevelContentBase;
 
-TEST_F(LevelScene, StartUpEnemiesArePlacedOnSpawnPoints) {
+// The start-up places the level's enemies on its spawn points and bakes the navigation before
+// the first frame, so no soldier's first route stalls the game.
+TEST_F(LevelScene, StartUpPlacesEnemiesOnSpawnPointsAndBakesTheNavigation) {
     ASSERT_EQ(tables.start_up_enemies.size(), 4u);
     EXPECT_EQ(tables.start_up_enemies[0], "soldier_patrol");  // told its spawn id
     std::string missing;
@@ -361,6 +363,11 @@ TEST_F(LevelScene, StartUpEnemiesArePlacedOnSpawnPoints) {
         SCOPED_TRACE("level " + std::to_string(level));
         game::GameManager::level_no = level;
         load("assult_scene");
+        auto* nav = engine::NavigationWorld::find(*world);
+        ASSERT_NE(nav, nullptr);
+        EXPECT_TRUE(nav->last_bake().ok);
+        EXPECT_FALSE(nav->dirty());
+        EXPECT_GT(nav->last_bake().polygons, 100);
         auto* record = world->find_with_tag("env")->get_component<game::array_start_pos>();
         ASSERT_NE(record, nullptr);
         const auto soldiers = all_tagged("enemy_soldier");
