@@ -761,6 +761,9 @@ def watch_tower():
 
     return {
         "name": "WatchTower",
+        # Soldiers walk round the tower, never between its legs.
+        "components": [{"type": "NavMeshSource", "shape": "box", "center": [0, 3, 0],
+                        "size": [3.2, 6, 3.2], "walkable": False}],
         "children": [
             part("LegFrontLeft", "wood", [-1.4, 3, 1.4], [0.3, 6, 0.3]),
             part("LegFrontRight", "wood", [1.4, 3, 1.4], [0.3, 6, 0.3]),

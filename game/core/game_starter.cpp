@@ -139,6 +139,9 @@ void game_starter::start_the_game() {
     if (once_called) return;
     once_called = true;
 
+    // The watch towers went up at start-up, after the first bake; take them in (a no-op when
+    // nothing changed) while the player is still looking at the start panel.
+    engine::nav::bake(world());
     world().time().time_scale = 1;
     if (InGameGUI* g = gui()) g->Mode = 0;
 

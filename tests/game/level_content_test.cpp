@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/core/array_start_pos.h"
+#include "game/core/game_starter.h"
 #include "game/enemies/array_class_of_trans.h"
 #include "game/enemies/class_of_trans.h"
 #include "game/enemies/dest_positions.h"
@@ -24,6 +25,7 @@
 #include "platform/app/engine_systems.h"
 #include "platform/nav/nav.h"
 #include "platform/nav/nav_cache.h"
+#include "platform/nav/navigation_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
@@ -368,6 +370,7 @@ TEST_F(LevelScene, StartUpPlacesEnemiesOnSpawnPointsAndBakesTheNavigation) {
         EXPECT_TRUE(nav->last_bake().ok);
         EXPECT_FALSE(nav->dirty());
         EXPECT_GT(nav->last_bake().polygons, 100);
+        const int polygons_at_load = nav->last_bake().polygons;
         auto* record = world->find_with_tag("env")->get_component<game::array_start_pos>();
         ASSERT_NE(record, nullptr);
         const auto soldiers = all_tagged("enemy_soldier");
@@ -381,6 +384,16 @@ TEST_F(LevelScene, StartUpPlacesEnemiesOnSpawnPointsAndBakesTheNavigation) {
                 over_a_spawn_point |= std::hypot(p.x - at.x, p.z - at.z) < 0.01f;
             }
             EXPECT_TRUE(over_a_spawn_point) << s->path();
+        }
+        // Watch towers go up in the first frame; pressing start takes them into the mesh.
+        frames(1);
+        auto* starter = world->find_object_of_type<game::game_starter>();
+        ASSERT_NE(starter, nullptr);
+        starter->start_the_game();
+        EXPECT_FALSE(nav->dirty());
+        const auto* towers = world->find_with_tag("env")->get_component<game::Wave_manager>();
+        if (towers && !towers->tower.empty()) {
+            EXPECT_GT(nav->last_bake().polygons, polygons_at_load);
         }
     }
 }
