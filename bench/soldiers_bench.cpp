@@ -2,17 +2,23 @@
 // firing positions, patrolling and tower soldiers in their attack loops, clip-animated and
 // active soldiers, all firing at the player, who never shoots back.
 //
-// BM_SoldiersFight times the whole frame. BM_SoldiersEngineOnly runs the same scene with
-// the soldiers' game behaviours switched off (animators, agents, physics and projectiles
-// already in flight still run), so the difference between the two is what the game's own
-// soldier logic costs a frame (the goal is under 0.5 ms).
+// BM_SoldiersFight times the whole frame and, in its counter game_us, the part of it spent in
+// the frame hooks of the game's own components (every soldier behaviour, the projectiles,
+// the HUD and the level's managers, with everything they call); the goal for that is under
+// 0.5 ms. engine_hooks_us is the same for the engine's components (animators and the like);
+// the rest of the frame is the engine's systems - physics, navigation crowd, scheduler.
+// BM_SoldiersEngineOnly runs the same scene with the soldiers' game behaviours switched off
+// (animators, agents, physics and projectiles already in flight still run): the difference
+// between the two is what the fighting costs the engine as well as the game.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/core/game_manager.h"
 #include "game/core/stand_in_widgets.h"
@@ -21,6 +27,7 @@
 #include "platform/app/app.h"
 #include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_types.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
@@ -106,19 +113,39 @@ Fight make_fight(bool behaviours_on) {
 
 void run(benchmark::State& state, bool behaviours_on) {
     engine::Log::set_echo(false);
-    engine::GameHooks hooks = game::make_hooks();
-    hooks.register_types();
+    // Engine types first, so the game's own take the indices after them (once per process).
+    static const std::pair<std::size_t, std::size_t> game_types = [] {
+        engine::register_engine_types();
+        engine::register_render_types();
+        const std::size_t first = engine::TypeRegistry::instance().all().size();
+        game::make_hooks().register_types();
+        return std::pair{first, engine::TypeRegistry::instance().all().size()};
+    }();
+    const auto [first_game_type, end_game_types] = game_types;
     Fight f = make_fight(behaviours_on);
     if (f.soldiers < 50) {
         state.SkipWithError("the soldier templates did not all load");
         return;
     }
     const int shots_before = game::enemy_bullet_mover::shots_fired;
+    engine::World::HookProfile profile;
+    profile.nanoseconds.assign(engine::TypeRegistry::instance().all().size() + 64, 0);
+    f.world->set_hook_profile(&profile);
     long long frames = 0;
     for (auto _ : state) {
         f.world->step(engine::kHeadlessStep);
         ++frames;
     }
+    f.world->set_hook_profile(nullptr);
+    std::int64_t game_ns = 0;
+    std::int64_t engine_ns = 0;
+    for (std::size_t i = 0; i < profile.nanoseconds.size(); ++i) {
+        const bool game_type = i >= first_game_type && i < end_game_types;
+        (game_type ? game_ns : engine_ns) += profile.nanoseconds[i];
+    }
+    const double per_frame_us = 1e-3 / static_cast<double>(frames ? frames : 1);
+    state.counters["game_us"] = static_cast<double>(game_ns) * per_frame_us;
+    state.counters["engine_hooks_us"] = static_cast<double>(engine_ns) * per_frame_us;
     state.counters["soldiers"] = f.soldiers;
     state.counters["shots_per_s"] = benchmark::Counter(
         static_cast<double>(game::enemy_bullet_mover::shots_fired - shots_before) * 60.0 /

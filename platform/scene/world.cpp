@@ -1,6 +1,7 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
@@ -512,6 +513,10 @@ void World::flush_starts() {
 }
 
 void World::run_hook(int list, void (Component::*fn)()) {
+    if (hook_profile_) {
+        run_hook_timed(list, fn);
+        return;
+    }
     auto& l = hooks_[list];
     for (std::size_t i = 0; i < l.size(); ++i) {
         Component* c = l[i];
@@ -519,6 +524,30 @@ void World::run_hook(int list, void (Component::*fn)()) {
         (c->*fn)();
     }
     if (hook_dirty_[list]) compact_hook_list(list);
+}
+
+void World::run_hook_timed(int list, void (Component::*fn)()) {
+    using Clock = std::chrono::steady_clock;
+    auto& l = hooks_[list];
+    auto& by_type = hook_profile_->nanoseconds;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        Component* c = l[i];
+        if (!c || !c->started_ || c->object_->destroying_) continue;
+        const std::uint32_t type = c->type().index;
+        const auto t0 = Clock::now();
+        (c->*fn)();
+        const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0);
+        if (type >= by_type.size()) by_type.resize(type + 1, 0);
+        by_type[type] += spent.count();
+    }
+    if (hook_dirty_[list]) compact_hook_list(list);
+}
+
+std::int64_t World::HookProfile::total() const {
+    std::int64_t sum = 0;
+    for (std::int64_t n : nanoseconds)
+        sum += n;
+    return sum;
 }
 
 void World::compact_hook_list(int list) {

@@ -115,6 +115,15 @@ class World {
     Random& random() { return random_; }
     SceneManager& scenes() { return *scenes_; }
 
+    // Time spent in the components' frame hooks (fixed_update, update, late_update), with
+    // everything they call, added up per component type (by TypeInfo::index). For
+    // benchmarks and profiling: while one is set every hook call is timed; null stops it.
+    struct HookProfile {
+        std::vector<std::int64_t> nanoseconds;  // by type index
+        std::int64_t total() const;
+    };
+    void set_hook_profile(HookProfile* profile) { hook_profile_ = profile; }
+
     // Asks the main loop to stop after this frame.
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
@@ -151,6 +160,7 @@ class World {
     void awake_component(Component& c);
     void flush_starts();
     void run_hook(int list, void (Component::*fn)());
+    void run_hook_timed(int list, void (Component::*fn)());
     void compact_hook_list(int list);
     void flush_destroyed();
     void destroy_now(GameObject& obj);
@@ -189,6 +199,7 @@ class World {
     std::vector<System*> systems_;
     std::vector<int> system_orders_;
     bool quit_requested_ = false;
+    HookProfile* hook_profile_ = nullptr;
 };
 
 }  // namespace engine

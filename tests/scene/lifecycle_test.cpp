@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "test_components.h"
@@ -286,6 +287,27 @@ TEST(LifecycleEdges, ComponentQueuedForDestructionDuringItsObjectsDestructionIsS
     world.step(1.0f / 60);  // under the sanitizers this would catch a freed component
     world.step(1.0f / 60);
     EXPECT_EQ(world.object_count(), 0u);
+}
+
+// A profile, while set, adds up each component type's hook time; without one nothing is timed.
+TEST_F(Lifecycle, HookProfileTimesEachTypeOnlyWhileSet) {
+    GameObject& o = world.create("a");
+    add(o, "a");
+    o.add_component<hook_action>();
+    World::HookProfile profile;
+    world.set_hook_profile(&profile);
+    world.step(kStep);
+    const auto recorder_type = type_of<recorder>().index;
+    const auto action_type = type_of<hook_action>().index;
+    ASSERT_GT(profile.nanoseconds.size(), std::max(recorder_type, action_type));
+    EXPECT_GT(profile.nanoseconds[recorder_type], 0);
+    EXPECT_GT(profile.nanoseconds[action_type], 0);
+    EXPECT_EQ(profile.total(),
+              profile.nanoseconds[recorder_type] + profile.nanoseconds[action_type]);
+    world.set_hook_profile(nullptr);
+    const auto before = profile.total();
+    world.step(kStep);
+    EXPECT_EQ(profile.total(), before);
 }
 
 }  // namespace
