@@ -3,7 +3,9 @@
 // the shipped template as the spawner makes them.
 
 #include "damage_fixture.h"
+#include "game/enemies/enemy_attacking.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_movement2.h"
 #include "game/weapon/player_bullet.h"
 #include "platform/physics/physics_world.h"
 
@@ -11,39 +13,6 @@ namespace gametest {
 namespace {
 
 using game::GameManager;
-
-// Stand-ins for the soldier's movement and attack behaviours, under their real names, so the
-// damage component can be seen calling them. Skipped once the real ones exist.
-class enemy_movement2 : public engine::Component {
-  public:
-    int hits = 0, actions = 0, stops = 0;
-    void hit_play_2() { ++hits; }
-    void start_action() { ++actions; }
-    void stop_movement() { ++stops; }
-    static void reflect(engine::Reflect<enemy_movement2>& r) {
-        r.on<&enemy_movement2::hit_play_2>("hit_play_2");
-        r.on<&enemy_movement2::start_action>("start_action");
-        r.on<&enemy_movement2::stop_movement>("stop_movement");
-    }
-};
-
-class enemy_attacking_1 : public engine::Component {
-  public:
-    int hits = 0;
-    bool is_running = true;
-    void play_hit_2() { ++hits; }
-    void stop_running() { is_running = false; }
-    static void reflect(engine::Reflect<enemy_attacking_1>& r) {
-        r.on<&enemy_attacking_1::play_hit_2>("play_hit_2");
-        r.on<&enemy_attacking_1::stop_running>("stop_running");
-    }
-};
-
-template <class T>
-bool own_stand_in(const char* name) {
-    const engine::TypeInfo* known = engine::TypeRegistry::instance().find(name);
-    return !known || known == &engine::type_of<T>();
-}
 
 class EnemyDamage : public DamageTest {
   protected:
@@ -186,31 +155,32 @@ TEST_F(EnemyDamage, HealthBarShrinksTowardItsLeftEnd) {
     EXPECT_NEAR(s.bar_fg->transform().local_scale().x, 0.25f, 1e-5f);
 }
 
+// A hit reaches the patrol and attack behaviours while the soldier lives; the golden-shot
+// stop reaches only a behaviour that is switched on; the killing hit plays no reaction and
+// switches both off.
 TEST_F(EnemyDamage, HitReactionsOnlyForSurvivorsAndOnlyByEnabledBehaviours) {
-    if (!own_stand_in<enemy_movement2>("enemy_movement2") ||
-        !own_stand_in<enemy_attacking_1>("enemy_attacking_1")) {
-        GTEST_SKIP() << "the real movement behaviours are registered";
-    }
     TestSoldier s = soldier_with_effects();
-    auto* move = s.root->add_component<enemy_movement2>();
-    auto* attack = s.root->add_component<enemy_attacking_1>();
+    auto* move = s.root->add_component<game::enemy_movement2>();
+    auto* attack = s.root->add_component<game::enemy_attacking_1>();
+    attack->is_running = true;
     s.root->send_message("damage_is", 50.0f);
-    EXPECT_EQ(move->hits, 1);
-    EXPECT_EQ(attack->hits, 1);
+    EXPECT_TRUE(move->is_hitted);
+    EXPECT_FALSE(attack->is_running);  // the hit stops the run
+
+    attack->is_running = true;
     attack->set_enabled(false);
-    s.root->send_message("start_shooting");
     s.root->send_message("golden_shot_stop_navmesh_agent");
-    EXPECT_EQ(move->actions, 1);
-    EXPECT_EQ(move->stops, 1);
-    EXPECT_TRUE(attack->is_running);  // disabled: left alone
+    EXPECT_TRUE(attack->is_running);  // switched off: left alone
     attack->set_enabled(true);
     s.root->send_message("golden_shot_stop_navmesh_agent");
     EXPECT_FALSE(attack->is_running);
 
-    // The killing hit plays no reaction and switches both off.
+    move->is_hitted = false;
+    attack->is_running = true;
     s.root->send_message("damage_is", 50.0f);
-    EXPECT_EQ(move->hits, 1);
-    EXPECT_EQ(attack->hits, 1);
+    EXPECT_TRUE(s.damage->is_dead);
+    EXPECT_FALSE(move->is_hitted);
+    EXPECT_TRUE(attack->is_running);
     EXPECT_FALSE(move->enabled());
     EXPECT_FALSE(attack->enabled());
 }
