@@ -28,6 +28,15 @@ class LevelPlay : public ShootTest {
             bot.after_frame(*world);
         }
     }
+    // Plays the level to its end and checks it ended with the given outcome.
+    void play_to_the_end(ShootingBot& bot, bool won) {
+        play(bot, 60 * 60 * 5);
+        ASSERT_TRUE(bot.finished());
+        auto* gm = world->find_object_of_type<game::GameManager>();
+        ASSERT_NE(gm, nullptr);
+        EXPECT_TRUE(gm->is_game_ended());
+        EXPECT_EQ(gm->is_game_status, won);
+    }
 };
 
 TEST_F(LevelPlay, TheRigCarriesTheLauncherAndThreeRiflesWithTheirControls) {
@@ -59,12 +68,7 @@ TEST_F(LevelPlay, TheBotWinsLevelOneThroughTheControls) {
     const int shots_before = Gun::shots_fired;
     const int coins_before = prefs().get_int("total_coins");
     ShootingBot bot(ShootingBot::Mode::Play);
-    play(bot, 60 * 60 * 5);
-    ASSERT_TRUE(bot.finished());
-    auto* gm = world->find_object_of_type<game::GameManager>();
-    ASSERT_NE(gm, nullptr);
-    EXPECT_TRUE(gm->is_game_ended());
-    EXPECT_TRUE(gm->is_game_status);
+    ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, true));
     EXPECT_EQ(tagged("enemy_soldier"), 0u);
     EXPECT_TRUE(Gun::golden_bullet_launched);
     EXPECT_GE(game::GameManager::soldier_killed, 15);
@@ -101,12 +105,7 @@ TEST_F(LevelPlay, TheIdleBotIsShotDownAndEarnsNothing) {
     const int enemy_shots_before = game::enemy_bullet_mover::shots_fired;
     const double damage_before = game::player_damage_controller::damage_received;
     ShootingBot bot(ShootingBot::Mode::Idle);
-    play(bot, 60 * 60 * 5);
-    ASSERT_TRUE(bot.finished());
-    auto* gm = world->find_object_of_type<game::GameManager>();
-    ASSERT_NE(gm, nullptr);
-    EXPECT_TRUE(gm->is_game_ended());
-    EXPECT_FALSE(gm->is_game_status);
+    ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, false));
     engine::GameObject* player = world->find_with_tag("Player");
     ASSERT_NE(player, nullptr);
     auto* health = player->get_component<game::player_damage_controller>();
