@@ -53,6 +53,7 @@ STORE_ITEMS, SHARE_OBJ = 400, 401
 
 # Colours of the plain-colour looks.
 PANEL_DIM = "#000000b0"
+CARD = "#1c2633f0"
 BUTTON = "#2d3b4ee0"
 BUTTON_GO = "#2f7d3ae0"
 TEXT = "#ffffff"
@@ -104,6 +105,12 @@ def panel(i, name, children, active=False, color=PANEL_DIM, extra=()):
     """A full-screen panel that takes every touch while it is shown."""
     return {"id": i, "name": name, "active": active,
             "components": [fill_parent(), image(color), *extra], "children": children}
+
+
+def card(size, y=0):
+    """The solid box a panel's captions and buttons sit on, so the scope's reticle and the
+    level behind the dimmed screen do not run through them; drawn first, it takes no touch."""
+    return {"name": "Card", "components": [rect((0.5, 0.5), (0, y), size), image(CARD, False)]}
 
 
 # ---- the play panel ----
@@ -171,6 +178,7 @@ def toggle(i, name, caption, method, y):
 
 def pause_panel():
     return panel(PAUSE_PANEL, "PausePanel", [
+        card((560, 460), 30),
         label(241, "Title", (0.5, 0.5), (0, 190), (500, 70), "PAUSED", 56),
         toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 80),
         toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", -10),
@@ -201,6 +209,7 @@ def success_panel():
     animator = {"type": "Success_animator", "anim": [], "disable": [ref(SUCCESS_DECOR)],
                 "level_obj": ref(SUCCESS_TITLE)}
     return panel(SUCCESS_PANEL, "SuccessPanel", [
+        card((760, 656), 22),
         {"id": SUCCESS_DECOR, "name": "Decoration",
          "components": [rect((0.5, 0.5), (0, 230), (600, 8)), image(GOLD, False)]},
         label(SUCCESS_TITLE, "Title", (0.5, 0.5), (0, 260), (700, 80), "MISSION COMPLETE", 56, color=GOLD)
@@ -225,6 +234,7 @@ def success_panel():
 
 def fail_panel():
     return panel(FAIL_PANEL, "FailPanel", [
+        card((760, 380), 90),
         label(284, "Title", (0.5, 0.5), (0, 200), (700, 80), "MISSION FAILED", 56, color="#ff5a4a"),
         button(FAIL_HOME, "HomeButton", (0.5, 0.5), (-230, -40), (200, 76), "HOME",
                call("home_btn_pressed")),
@@ -237,7 +247,7 @@ def fail_panel():
 
 def doubled_panel():
     return panel(DOUBLED_PANEL, "DoubledPanel", [
-        {"name": "Box", "components": [rect((0.5, 0.5), (0, 0), (520, 300)), image("#1c2633f0")],
+        {"name": "Box", "components": [rect((0.5, 0.5), (0, 0), (520, 300)), image(CARD)],
          "children": [
              label(293, "Caption", (0.5, 0.5), (0, 90), (480, 50), "COINS DOUBLED", 36),
              label(DOUBLED_VALUE, "Value", (0.5, 0.5), (0, 20), (300, 60), "0", 48, color=GOLD),
