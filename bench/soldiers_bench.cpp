@@ -10,8 +10,12 @@
 // BM_SoldiersEngineOnly runs the same scene with the soldiers' game behaviours switched off
 // (animators, agents, physics and projectiles already in flight still run): the difference
 // between the two is what the fighting costs the engine as well as the game.
+// allocs_per_frame counts heap allocations per frame: the engine's steady frame makes none;
+// in the fight they come from the projectiles made and removed every frame.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/counting_alloc.h"
 
 #include <array>
 #include <cstdint>
@@ -131,11 +135,13 @@ void run(benchmark::State& state, bool behaviours_on) {
     engine::World::HookProfile profile;
     profile.nanoseconds.assign(engine::TypeRegistry::instance().all().size() + 64, 0);
     f.world->set_hook_profile(&profile);
+    const benchalloc::Counter allocations;
     long long frames = 0;
     for (auto _ : state) {
         f.world->step(engine::kHeadlessStep);
         ++frames;
     }
+    const std::uint64_t allocated = allocations.count();
     f.world->set_hook_profile(nullptr);
     std::int64_t game_ns = 0;
     std::int64_t engine_ns = 0;
@@ -146,6 +152,8 @@ void run(benchmark::State& state, bool behaviours_on) {
     const double per_frame_us = 1e-3 / static_cast<double>(frames ? frames : 1);
     state.counters["game_us"] = static_cast<double>(game_ns) * per_frame_us;
     state.counters["engine_hooks_us"] = static_cast<double>(engine_ns) * per_frame_us;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(frames ? frames : 1);
     state.counters["soldiers"] = f.soldiers;
     state.counters["shots_per_s"] = benchmark::Counter(
         static_cast<double>(game::enemy_bullet_mover::shots_fired - shots_before) * 60.0 /
