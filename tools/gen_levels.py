@@ -419,6 +419,15 @@ def call(target, component, method):
     return {"target": {"ref": target}, "component": component, "method": method}
 
 
+def crosshair_ticks():
+    """Four short red ticks round a dot, leaving the centre clear to see the target."""
+    red = "#ff3b30e0"
+    ticks = [((0, 13), (3, 12)), ((0, -13), (3, 12)), ((13, 0), (12, 3)), ((-13, 0), (12, 3))]
+    return [{"name": f"Tick{n}", "components": [rect((0.5, 0.5), pos, size), image(red, False)]}
+            for n, (pos, size) in enumerate(ticks)] + [
+        {"name": "Dot", "components": [rect((0.5, 0.5), (0, 0), (3, 3)), image(red, False)]}]
+
+
 def hud_canvas():
     """The level's touch controls; the fire, zoom and switch buttons sit on the right half,
     leaving the left half to the look."""
@@ -452,8 +461,8 @@ def hud_canvas():
                 {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1],
                  "size": [0, 0]},
                 image([0, 0, 0, 0], False), {"type": "fade"}]},
-            {"id": CROSSHAIR, "name": "Crosshair", "components": [
-                rect((0.5, 0.5), (0, 0), (24, 24)), image("#ff3030", False)]},
+            {"id": CROSSHAIR, "name": "Crosshair", "components": [rect((0.5, 0.5), (0, 0), (44, 44))],
+             "children": crosshair_ticks()},
             {"id": FIRE_BUTTON, "name": "FireButton", "components": [
                 rect((1, 0), (-150, 150), (170, 170)), image("#c03030c0"),
                 {"type": "Button"}, {"type": "continous_clicked"}]},
