@@ -473,10 +473,13 @@ def hud_canvas():
                 hud_layout.switch_button_components(rect((1, 0), (-150, 330), (100, 100)))},
             {"id": RADIAL, "name": "RadialZoom", "components": [
                 rect((1, 0.5), (-90, 160), (140, 140)),
-                image("#ffffff80", image_type="filled", fill_method="radial360", fill_amount=0),
+                image("#ffffffc0", image_type="filled", fill_method="radial360", fill_amount=0,
+                      sprite="hud_ring"),
                 {"type": "radial_slider_zoom", "_bar": {"ref": RADIAL}, "button": {"ref": RADIAL_KNOB}}],
-             "children": [{"id": RADIAL_KNOB, "name": "Knob", "components": [
-                 rect((0.5, 1), (0, 0), (30, 30)), image("#ffffff", False)]}]},
+             "children": [
+                 {"name": "Track", "components": [hud_layout.fill_parent(), image("#ffffff30", False, sprite="hud_ring")]},
+                 {"id": RADIAL_KNOB, "name": "Knob", "components": [
+                     rect((0.5, 1), (0, 0), (30, 30)), image("#ffffff", False, sprite="hud_dot")]}]},
             {"id": CLIP_PANEL, "name": "RoundCounter", "components": [
                 rect((0, 0), (120, 60), (160, 60)),
                 {"type": "clip_size_manager", "bullets": [None] + [{"ref": i} for i in ROUND_ICONS],

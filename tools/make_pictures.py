@@ -7,6 +7,8 @@
   crate.png       64x64 wooden crate face
   hud_damage.png  128x80 white vignette, clear in the middle and opaque at the edges: the
                   HUD's damage flash tints it red and fades it
+  hud_ring.png    128x128 white ring: the zoom dial, filled round as the zoom grows
+  hud_dot.png     32x32 white disc: the zoom dial's knob
 
 Deterministic (seeded), standard library only. Run from anywhere: python3 tools/make_pictures.py
 """
@@ -133,10 +135,25 @@ def damage_vignette(width=128, height=80):
     write_png(os.path.join(OUT, "hud_damage.png"), width, height, pixel)
 
 
+def disc(name, size, inner):
+    """A white disc (inner 0) or ring (inner: the hole's share of the radius), with a soft
+    one-pixel edge."""
+    def pixel(x, y):
+        r = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
+        px = 2 / size  # one pixel, as a share of the radius
+        outer_edge = min(1.0, max(0.0, (1 - r) / px))
+        inner_edge = 1.0 if inner <= 0 else min(1.0, max(0.0, (r - inner) / px))
+        return (255, 255, 255, 255 * outer_edge * inner_edge)
+
+    write_png(os.path.join(OUT, name), size, size, pixel)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     sky()
     grass()
     crate()
     damage_vignette()
+    disc("hud_ring.png", 128, 0.72)
+    disc("hud_dot.png", 32, 0)
     print("wrote", ", ".join(sorted(os.listdir(OUT))), "in", OUT)
