@@ -419,6 +419,11 @@ def call(target, component, method):
     return {"target": {"ref": target}, "component": component, "method": method}
 
 
+def caption(value, size):
+    """A button's centred caption."""
+    return {"name": "Caption", "components": [hud_layout.fill_parent(), hud_layout.text(value, size)]}
+
+
 def crosshair_ticks():
     """Four short red ticks round a dot, leaving the centre clear to see the target."""
     red = "#ff3b30e0"
@@ -464,11 +469,13 @@ def hud_canvas():
             {"id": CROSSHAIR, "name": "Crosshair", "components": [rect((0.5, 0.5), (0, 0), (44, 44))],
              "children": crosshair_ticks()},
             {"id": FIRE_BUTTON, "name": "FireButton", "components": [
-                rect((1, 0), (-150, 150), (170, 170)), image("#c03030c0"),
-                {"type": "Button"}, {"type": "continous_clicked"}]},
+                rect((1, 0), (-150, 150), (170, 170)), image("#c03030c0", sprite="hud_disc"),
+                {"type": "Button"}, {"type": "continous_clicked"}],
+             "children": [caption("FIRE", 30)]},
             {"id": ZOOM_BUTTON, "name": "ZoomButton", "components": [
-                rect((1, 0), (-330, 110), (110, 110)), image("#3060c0c0"),
-                {"type": "Button", "on_click": call(PLAYER, "FPSInputController", "zoom_pressed")}]},
+                rect((1, 0), (-330, 110), (110, 110)), image("#3060c0c0", sprite="hud_disc"),
+                {"type": "Button", "on_click": call(PLAYER, "FPSInputController", "zoom_pressed")}],
+             "children": [caption("ZOOM", 22)]},
             {"id": SWITCH_BUTTON, "name": "SwitchButton", "components":
                 hud_layout.switch_button_components(rect((1, 0), (-150, 330), (100, 100)))},
             {"id": RADIAL, "name": "RadialZoom", "components": [

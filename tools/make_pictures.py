@@ -9,6 +9,7 @@
                   HUD's damage flash tints it red and fades it
   hud_ring.png    128x128 white ring: the zoom dial, filled round as the zoom grows
   hud_dot.png     32x32 white disc: the zoom dial's knob
+  hud_disc.png    128x128 white disc: the round fire and zoom buttons
 
 Deterministic (seeded), standard library only. Run from anywhere: python3 tools/make_pictures.py
 """
@@ -156,4 +157,5 @@ if __name__ == "__main__":
     damage_vignette()
     disc("hud_ring.png", 128, 0.72)
     disc("hud_dot.png", 32, 0)
+    disc("hud_disc.png", 128, 0)
     print("wrote", ", ".join(sorted(os.listdir(OUT))), "in", OUT)
