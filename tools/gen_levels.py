@@ -477,7 +477,8 @@ def hud_canvas():
                 {"type": "Button", "on_click": call(PLAYER, "FPSInputController", "zoom_pressed")}],
              "children": [caption("ZOOM", 22)]},
             {"id": SWITCH_BUTTON, "name": "SwitchButton", "components":
-                hud_layout.switch_button_components(rect((1, 0), (-150, 330), (100, 100)))},
+                hud_layout.switch_button_components(rect((1, 0), (-150, 330), (100, 100))),
+             "children": [caption("SWITCH", 18)]},
             {"id": RADIAL, "name": "RadialZoom", "components": [
                 rect((1, 0.5), (-90, 160), (140, 140)),
                 image("#ffffffc0", image_type="filled", fill_method="radial360", fill_amount=0,

@@ -287,14 +287,15 @@ def loading_panel():
 
 def looks():
     """Hidden images whose picture and tint the HUD copies onto the ones it changes."""
-    def look(i, name, color):
-        return {"id": i, "name": name, "components": [image(color, False)]}
+    def look(i, name, color, sprite=None):
+        extra = {"sprite": sprite} if sprite else {}
+        return {"id": i, "name": name, "components": [image(color, False, **extra)]}
 
     return {"id": LOOKS, "name": "Looks", "active": False, "children": [
         look(HEALTH_RED, "HealthRed", "#e23b2e"),
         look(HEALTH_BLUE, "HealthBlue", "#2f7bff"),
-        look(SWITCH_ROCKET, "SwitchRocket", "#b0782ac0"),
-        look(SWITCH_RIFLE, "SwitchRifle", "#30a050c0"),
+        look(SWITCH_ROCKET, "SwitchRocket", "#b0782ac0", "hud_disc"),
+        look(SWITCH_RIFLE, "SwitchRifle", "#30a050c0", "hud_disc"),
         look(TOGGLE_ON, "ToggleOn", "#2f7d3ae0"),
         look(TOGGLE_OFF, "ToggleOff", "#5a5a5ae0"),
     ]}
@@ -364,7 +365,7 @@ def player_damage_fields():
 def switch_button_components(rect_component):
     """The weapon switch button: it starts offering the rocket launcher; a press tells the
     HUD (which switches the weapon) and then swaps the button to the other weapon's look."""
-    return [rect_component, image("#b0782ac0"),
+    return [rect_component, image("#b0782ac0", sprite="hud_disc"),
             {"type": "Button", "on_click": [
                 call("switch_gun"),
                 call("sprite_swap2", target=SWITCH_BUTTON, component="sprite_swap")]},
