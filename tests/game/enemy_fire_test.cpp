@@ -84,15 +84,6 @@ class EnemyFireTest : public GameTest {
         GameTest::TearDown();
     }
 
-    engine::TemplateRef templ(const std::string& name) {
-        engine::TemplateRef r;
-        std::string error;
-        r.tpl = scenes().find_template(name, error);
-        r.name = name;
-        EXPECT_NE(r.tpl, nullptr) << error;
-        return r;
-    }
-
     // The player as the level should carry it: a trigger capsule on the root, on the layer
     // the player's own aim ray ignores, from just under the feet to above the eyes (1.6).
     fire_probe* make_player(Vec3 at = {}, bool receives = true) {

@@ -173,15 +173,6 @@ class NavSoldierTest : public GameTest {
         cover->dest_pos.emplace_back(&p);
     }
 
-    engine::TemplateRef templ(const std::string& name) {
-        engine::TemplateRef r;
-        std::string error;
-        r.tpl = scenes().find_template(name, error);
-        r.name = name;
-        EXPECT_NE(r.tpl, nullptr) << error;
-        return r;
-    }
-
     // The navigating soldier as its template builds it (the model and its animator first,
     // as the damage component looks for it). Without `walks`, only the gun and the damage.
     Soldier make_soldier(Vec3 at, const char* controller = "test_soldier_nav", bool walks = true) {

@@ -105,6 +105,15 @@ class GameTest : public ::testing::Test {
     void add_template(const std::string& name, const json& root) {
         scenes().add_template_source(name, root.dump());
     }
+    // A template by name, as a scene file's field would hold it; it must exist.
+    engine::TemplateRef templ(const std::string& name) {
+        engine::TemplateRef r;
+        std::string error;
+        r.tpl = scenes().find_template(name, error);
+        r.name = name;
+        EXPECT_NE(r.tpl, nullptr) << error;
+        return r;
+    }
     void load(const std::string& name) {
         ASSERT_TRUE(scenes().load_now(name)) << name << ": " << [] {
             std::string lines;

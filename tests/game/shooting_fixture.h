@@ -129,15 +129,6 @@ class ShootTest : public GameTest {
         return gun;
     }
 
-    engine::TemplateRef templ(const std::string& name) {
-        engine::TemplateRef r;
-        std::string error;
-        r.tpl = scenes().find_template(name, error);
-        r.name = name;
-        EXPECT_NE(r.tpl, nullptr) << error;
-        return r;
-    }
-
     // A soldier standing at (x, 0, z): a root tagged "enemy_soldier" with a probe, and box
     // colliders tagged "body" (centre 1.15 high) and "head" (1.72 high).
     engine::GameObject* make_soldier(float x, float z) {
