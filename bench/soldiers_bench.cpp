@@ -133,7 +133,7 @@ void run(benchmark::State& state, bool behaviours_on) {
     }
     const int shots_before = game::enemy_bullet_mover::shots_fired;
     engine::World::HookProfile profile;
-    profile.nanoseconds.assign(engine::TypeRegistry::instance().all().size() + 64, 0);
+    profile.nanoseconds.assign(engine::TypeRegistry::instance().all().size(), 0);
     f.world->set_hook_profile(&profile);
     const benchalloc::Counter allocations;
     long long frames = 0;

@@ -513,30 +513,20 @@ void World::flush_starts() {
 }
 
 void World::run_hook(int list, void (Component::*fn)()) {
-    if (hook_profile_) {
-        run_hook_timed(list, fn);
-        return;
-    }
-    auto& l = hooks_[list];
-    for (std::size_t i = 0; i < l.size(); ++i) {
-        Component* c = l[i];
-        if (!c || !c->started_ || c->object_->destroying_) continue;
-        (c->*fn)();
-    }
-    if (hook_dirty_[list]) compact_hook_list(list);
-}
-
-void World::run_hook_timed(int list, void (Component::*fn)()) {
     using Clock = std::chrono::steady_clock;
     auto& l = hooks_[list];
-    auto& by_type = hook_profile_->nanoseconds;
     for (std::size_t i = 0; i < l.size(); ++i) {
         Component* c = l[i];
         if (!c || !c->started_ || c->object_->destroying_) continue;
+        if (!hook_profile_) {
+            (c->*fn)();
+            continue;
+        }
         const std::uint32_t type = c->type().index;
         const auto t0 = Clock::now();
         (c->*fn)();
         const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0);
+        auto& by_type = hook_profile_->nanoseconds;
         if (type >= by_type.size()) by_type.resize(type + 1, 0);
         by_type[type] += spent.count();
     }

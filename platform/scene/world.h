@@ -160,7 +160,6 @@ class World {
     void awake_component(Component& c);
     void flush_starts();
     void run_hook(int list, void (Component::*fn)());
-    void run_hook_timed(int list, void (Component::*fn)());
     void compact_hook_list(int list);
     void flush_destroyed();
     void destroy_now(GameObject& obj);
