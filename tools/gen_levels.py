@@ -419,11 +419,6 @@ def call(target, component, method):
     return {"target": {"ref": target}, "component": component, "method": method}
 
 
-def caption(value, size):
-    """A button's centred caption."""
-    return {"name": "Caption", "components": [hud_layout.fill_parent(), hud_layout.text(value, size)]}
-
-
 def crosshair_ticks():
     """Four short red ticks round a dot, leaving the centre clear to see the target."""
     red = "#ff3b30e0"
@@ -471,14 +466,14 @@ def hud_canvas():
             {"id": FIRE_BUTTON, "name": "FireButton", "components": [
                 rect((1, 0), (-150, 150), (170, 170)), image("#c03030c0", sprite="hud_disc"),
                 {"type": "Button"}, {"type": "continous_clicked"}],
-             "children": [caption("FIRE", 30)]},
+             "children": [hud_layout.caption("FIRE", 30)]},
             {"id": ZOOM_BUTTON, "name": "ZoomButton", "components": [
                 rect((1, 0), (-330, 110), (110, 110)), image("#3060c0c0", sprite="hud_disc"),
                 {"type": "Button", "on_click": call(PLAYER, "FPSInputController", "zoom_pressed")}],
-             "children": [caption("ZOOM", 22)]},
+             "children": [hud_layout.caption("ZOOM", 22)]},
             {"id": SWITCH_BUTTON, "name": "SwitchButton", "components":
                 hud_layout.switch_button_components(rect((1, 0), (-150, 330), (100, 100))),
-             "children": [caption("SWITCH", 18)]},
+             "children": [hud_layout.caption("SWITCH", 18)]},
             {"id": RADIAL, "name": "RadialZoom", "components": [
                 rect((1, 0.5), (-90, 160), (140, 140)),
                 image("#ffffffc0", image_type="filled", fill_method="radial360", fill_amount=0,

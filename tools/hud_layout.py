@@ -93,12 +93,16 @@ def label(i, name, anchor, pos, size, value="", font=28, align="center", color=T
     return {"id": i, "name": name, "components": [rect(anchor, pos, size), text(value, font, align, color)]}
 
 
-def button(i, name, anchor, pos, size, caption, on_click, color=BUTTON, children=(), extra=()):
+def caption(value, size=26):
+    """A button's centred caption."""
+    return {"name": "Caption", "components": [fill_parent(), text(value, size)]}
+
+
+def button(i, name, anchor, pos, size, label_text, on_click, color=BUTTON, children=(), extra=()):
     return {"id": i, "name": name,
             "components": [rect(anchor, pos, size), image(color),
                            {"type": "Button", "on_click": on_click}, *extra],
-            "children": [{"name": "Caption", "components": [fill_parent(), text(caption, 26)]},
-                         *children]}
+            "children": [caption(label_text), *children]}
 
 
 def panel(i, name, children, active=False, color=PANEL_DIM, extra=()):
