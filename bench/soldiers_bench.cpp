@@ -24,12 +24,13 @@
 #include <string_view>
 #include <utility>
 
+#include "game/bot/shooting_bot.h"
 #include "game/core/game_manager.h"
-#include "game/core/stand_in_widgets.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/game.h"
 #include "platform/app/app.h"
 #include "platform/app/engine_systems.h"
+#include "platform/input/input_system.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_types.h"
 #include "platform/scene/game_object.h"
@@ -81,9 +82,9 @@ Fight make_fight(bool behaviours_on) {
     game::GameManager::level_no = 1;
     if (!w.scenes().load_now("assult_scene")) return f;
     w.step(engine::kHeadlessStep);
-    if (auto* button = w.find_object_of_type<game::start_button>()) {
-        button->game_object().send_message("start_the_game");
-    }
+    f.systems->input().script().tap_object(game::ShootingBot::kStartButton);
+    for (int i = 0; i < 3; ++i)
+        w.step(engine::kHeadlessStep);
     // Only our fifty: the level's own waves stay away.
     if (engine::GameObject* spawner = w.find_with_tag(engine::NameId("enemy_spawner"))) {
         spawner->set_active(false);

@@ -9,7 +9,6 @@
 #include "game/core/core_types.h"
 #include "game/core/game_manager.h"
 #include "game/core/preloadingscene.h"
-#include "game/core/stand_in_widgets.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
@@ -17,10 +16,12 @@
 #include "game/player/in_game_gui.h"
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
+#include "game/scenery/scenery_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
 #include "platform/app/engine_systems.h"
+#include "platform/input/scripted_input.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -94,10 +95,11 @@ void on_frame(engine::World& world) {
         // The played level is over: the run ends with it.
         if (bot()->finished()) world.quit();
     }
-    if (!o.press_start || world.time().frame_count != 1) return;
-    if (auto* button = world.find_object_of_type<start_button>()) {
-        button->game_object().send_message("start_the_game");
-    }
+    if (!o.press_start) return;
+    // The start button is tapped like any other control.
+    static engine::ScriptedInput press;
+    if (world.time().frame_count == 1) press.tap_object(ShootingBot::kStartButton);
+    press.pump();
 }
 
 void add_dump(engine::World& world, nlohmann::json& out) {
@@ -147,6 +149,7 @@ engine::GameHooks make_hooks() {
         register_weapon_types();
         register_cover_types();
         register_soldier_types();
+        register_scenery_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

@@ -7,6 +7,7 @@ the loading panel, and the in-level store controller.
 tools/gen_levels.py builds the level scene and calls:
 
     hud_objects()             children of the "InGameGUI" object (ids 200-499)
+    START_PANEL, LEVEL_TEXT, TUTORIAL_PANEL, TIPS_PANEL   the start-up's panels
     ingamegui_component()     the InGameGUI component with its references
     player_damage_fields()    the overlay references of the player's player_damage_controller
     switch_button_components()  the weapon switch button's components (SWITCH_BUTTON)
@@ -49,6 +50,9 @@ LOOKS = 320
 HEALTH_RED, HEALTH_BLUE = 321, 322
 SWITCH_ROCKET, SWITCH_RIFLE = 323, 324
 TOGGLE_ON, TOGGLE_OFF = 325, 326
+START_PANEL, START_BUTTON, LEVEL_TEXT = 330, 331, 332
+TUTORIAL_PANEL, TIPS_PANEL = 335, 336
+SENSITIVITY, SENSITIVITY_FILL, SENSITIVITY_KNOB = 247, 248, 249
 STORE_ITEMS, SHARE_OBJ = 400, 401
 
 # Colours of the plain-colour looks.
@@ -180,15 +184,67 @@ def toggle(i, name, caption, method, y):
                   extra=[{"type": "sprite_swap", "look_a": ref(TOGGLE_ON), "look_b": ref(TOGGLE_OFF)}])
 
 
+def sensitivity_slider(y):
+    """The look sensitivity: a track with its fill and knob; the overlay's sensitivity_value
+    keeps it and "sen_value" in step."""
+    track = {"id": SENSITIVITY, "name": "Sensitivity",
+             "components": [rect((0.5, 0.5), (0, y), (300, 28)), image("#00000080"),
+                            {"type": "Slider", "fill_rect": ref(SENSITIVITY_FILL),
+                             "handle_rect": ref(SENSITIVITY_KNOB),
+                             "on_value_changed": {"target": ref(OVERLAY),
+                                                  "component": "sensitivity_value",
+                                                  "method": "on_slider_change"}}],
+             "children": [
+                 {"name": "FillArea", "components": [fill_parent()], "children": [
+                     {"id": SENSITIVITY_FILL, "name": "Fill",
+                      "components": [fill_parent(), image("#2f7d3ae0", False)]}]},
+                 {"name": "HandleArea", "components": [fill_parent()], "children": [
+                     {"id": SENSITIVITY_KNOB, "name": "Knob",
+                      "components": [rect((0, 0.5), (0, 0), (36, 44)), image("#ffffff")]}]},
+             ]}
+    return [label(239, "SensitivityCaption", (0.5, 0.5), (0, y + 36), (300, 34), "LOOK SPEED", 24),
+            track]
+
+
 def pause_panel():
     return panel(PAUSE_PANEL, "PausePanel", [
-        card((560, 460), 30),
-        label(241, "Title", (0.5, 0.5), (0, 190), (500, 70), "PAUSED", 56),
-        toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 80),
-        toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", -10),
-        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -120), (300, 80), "RESUME",
+        card((560, 580), 10),
+        label(241, "Title", (0.5, 0.5), (0, 240), (500, 70), "PAUSED", 56),
+        toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 150),
+        toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", 65),
+        *sensitivity_slider(-35),
+        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -200), (300, 80), "RESUME",
                call("resume_pressed"), color=BUTTON_GO),
     ])
+
+
+# ---- the start panel, the tutorial container and the tips ----
+
+def start_panel():
+    """Shown, with time stopped, until the player presses START."""
+    return panel(START_PANEL, "StartPanel", [
+        card((560, 420), 0),
+        label(333, "Caption", (0.5, 0.5), (0, 150), (500, 40), "LEVEL", 30, color="#c8d2dc"),
+        label(LEVEL_TEXT, "LevelText", (0.5, 0.5), (0, 95), (300, 80), "1", 72, color=GOLD),
+        label(334, "Objective", (0.5, 0.5), (0, 20), (520, 40), "ELIMINATE EVERY ENEMY", 28),
+        button(START_BUTTON, "StartButton", (0.5, 0.5), (0, -110), (320, 96), "START",
+               call("start_the_game", component="game_starter"), color=BUTTON_GO),
+    ])
+
+
+def tutorial_panel():
+    """The container the tutorial's step panels sit in; it takes no touches itself."""
+    return {"id": TUTORIAL_PANEL, "name": "TutorialPanel", "active": False,
+            "components": [fill_parent()]}
+
+
+def tips_panel():
+    """How to play, along the top of the first level for a few seconds; touches pass through."""
+    tips = "DRAG LEFT SIDE TO LOOK  -  ZOOM, THEN SLIDE THE DIAL  -  HOLD FIRE"
+    return {"id": TIPS_PANEL, "name": "TipsPanel", "active": False,
+            "components": [rect((0.5, 1), (0, -92), (900, 44)), image("#000000a0", False),
+                           {"type": "diable_after", "disable_after": 8}],
+            "children": [{"name": "Tips", "components": [fill_parent(), text(tips, 24)]}]}
 
 
 def ad_area():
@@ -309,7 +365,11 @@ def looks():
 
 def hud_objects():
     overlay = {
-        "id": OVERLAY, "name": "HUDOverlay", "components": [{"type": "UiCanvas", "sort_order": 2}],
+        "id": OVERLAY, "name": "HUDOverlay",
+        # The look sensitivity reaches play from the level's start, not only once the pause
+        # panel with its slider has been opened.
+        "components": [{"type": "UiCanvas", "sort_order": 2},
+                       {"type": "sensitivity_value", "sen_slider": ref(SENSITIVITY)}],
         "children": [
             {"id": DAMAGE_FLASH, "name": "DamageFlash",
              "components": [fill_parent(), image("#d01010", False, sprite="hud_damage")]},
@@ -322,12 +382,15 @@ def hud_objects():
                  for n, (x, y, w, angle) in enumerate([(-120, 60, 520, 28), (80, -40, 640, -35),
                                                        (-60, -120, 360, 62), (200, 140, 300, -70)])]},
             play_panel(),
+            tutorial_panel(),
+            tips_panel(),
             ad_area(),
             pause_panel(),
             success_panel(),
             fail_panel(),
             doubled_panel(),
             store_panel(),
+            start_panel(),
             loading_panel(),
             looks(),
         ]}

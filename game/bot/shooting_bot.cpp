@@ -96,13 +96,7 @@ bool ShootingBot::tap_widget(engine::World& world, const char* path, int finger)
 }
 
 bool ShootingBot::press_start(engine::World& world) {
-    GameObject* b = world.find(kStartButton);
-    if (!b || !b->active_in_hierarchy()) return false;
-    // A widget button is tapped; the plain start panel takes its press as a message.
-    Vec2 centre;
-    auto locate = engine::ScriptedInput::widget_locator();
-    if (locate && locate(*b, centre)) return script_.tap_object(kStartButton, kButtonFinger);
-    return b->send_message("start_the_game");
+    return tap_widget(world, kStartButton, kButtonFinger);
 }
 
 void ShootingBot::choose_target(engine::World& world) {
@@ -174,11 +168,7 @@ void ShootingBot::look_towards(engine::World& world, MouseLook& look, Vec3 eye, 
         finger_down_ = true;
         return;
     }
-    if (std::fabs(dx) < 0.25f && std::fabs(dy) < 0.25f) {
-        // The view eases only while the finger moves: a small tremble keeps it going.
-        dx += wiggle_ ? 0.25f : -0.25f;
-        wiggle_ = !wiggle_;
-    }
+    if (std::fabs(dx) < 0.25f && std::fabs(dy) < 0.25f) return;  // on target: the finger rests
     const Vec2 next{finger_.x + dx, finger_.y + dy};
     const float half = static_cast<float>(engine::Screen::width) / 2;
     if (next.x < 10 || next.x > half - 10 || next.y < 10 ||
@@ -193,14 +183,14 @@ void ShootingBot::look_towards(engine::World& world, MouseLook& look, Vec3 eye, 
 
 void ShootingBot::after_frame(engine::World& world) {
     if (finished_) return;
-    if (auto* gm = world.find_object_of_type<GameManager>()) {
-        if (gm->is_game_ended() && ++end_frames_ > kFramesAfterEnd) {
-            lift_look_finger();
-            finished_ = true;
-        }
-    }
     GameObject* hud = world.find_with_tag(kTagHud);
     auto* gui = hud ? hud->get_component<InGameGUI>() : nullptr;
+    // The run is over once the end screen has counted the coins and shows its panel; the bot
+    // stays a moment, as a person would, to read it.
+    if (gui && gui->end_screen_shown() && ++end_frames_ > kFramesAfterEndScreen) {
+        lift_look_finger();
+        finished_ = true;
+    }
     GameObject* player = world.find_with_tag(kTagPlayer);
     auto* look = player ? player->get_component<MouseLook>() : nullptr;
     auto* holder = player ? player->get_component<GunHanddle>() : nullptr;
@@ -265,13 +255,7 @@ void ShootingBot::after_frame(engine::World& world) {
                 choose_target(world);
                 break;
             }
-            // The view trails the finger by several frames; aim where a moving target will be
-            // by the time it catches up.
-            const Vec3 lead =
-                part == lead_part_.get() ? point + (point - last_point_) * kLeadFrames : point;
-            lead_part_ = part->ref();
-            last_point_ = point;
-            look_towards(world, *look, eye, lead);
+            look_towards(world, *look, eye, point);
             const Vec3 aim = cam ? cam->transform().forward() : player->transform().forward();
             const Vec3 size = part->transform().lossy_scale();
             const float radius = 0.5f * std::min({size.x, size.y, size.z});

@@ -3,7 +3,8 @@
 // presses the start button, drags a finger on the left half of the screen to look, taps the
 // zoom button, drags the radial zoom slider down and taps the fire button - aiming at the
 // heads or bodies of living soldiers and waiting, as a person would, for the view to settle
-// before each shot. It never deals damage itself. In idle mode it only presses start.
+// before each shot, without leading a moving target. It never deals damage itself. In idle mode it
+// only presses start.
 
 #include <cstdint>
 
@@ -27,7 +28,7 @@ class ShootingBot {
   public:
     enum class Mode { Play, Idle };
 
-    static constexpr const char* kStartButton = "InGameGUI/StartPanel/StartButton";
+    static constexpr const char* kStartButton = "InGameGUI/HUDOverlay/StartPanel/StartButton";
     static constexpr const char* kFireButton = "InGameGUI/HUDCanvas/FireButton";
     static constexpr const char* kZoomButton = "InGameGUI/HUDCanvas/ZoomButton";
     static constexpr const char* kZoomSlider = "InGameGUI/HUDCanvas/RadialZoom";
@@ -39,13 +40,11 @@ class ShootingBot {
     static constexpr int kButtonFinger = 2;
     static constexpr int kHealFinger = 3;
     static constexpr float kMaxDragPerFrame = 60;  // pixels: a quick but human swipe
-    // The end screen shows its coins 3 s after the end; the bot stays to see them.
-    static constexpr int kFramesAfterEnd = 240;
+    // Frames the bot looks at the end screen before its run ends.
+    static constexpr int kFramesAfterEndScreen = 30;
     static constexpr int kGiveUpHiddenFrames = 180;
     // Share of targets picked by the head rather than the body.
     static constexpr float kHeadShare = 0.8f;
-    // Frames the view takes to catch up with the finger (the look's two easing stages).
-    static constexpr float kLeadFrames = 10;
 
     explicit ShootingBot(Mode mode, std::uint32_t seed = 1);
 
@@ -74,8 +73,6 @@ class ShootingBot {
     int settled_ = 0;
     int hidden_ = 0;  // frames the target has been out of sight
     int heal_wait_ = 0;
-    engine::ObjectRef lead_part_;  // the part last aimed at, for leading it
-    engine::Vec3 last_point_;
     int settle_needed_ = 20;
     int taps_ = 0;
     int shots_seen_ = 0;
@@ -85,7 +82,6 @@ class ShootingBot {
     engine::ObjectRef target_;
     bool finger_down_ = false;
     engine::Vec2 finger_;
-    bool wiggle_ = false;
     float pitch_sign_ = 1;
     float yaw_sign_ = 1;
 };

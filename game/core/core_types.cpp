@@ -12,7 +12,7 @@ namespace game {
 
 void register_core_types() {
     engine::register_types<game_data, preloadingscene, array_start_pos, game_starter, GameManager,
-                           hud_label, start_button, loading_panel_timer, play_button>();
+                           hud_label, loading_panel_timer, play_button>();
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include "game/core/array_start_pos.h"
 #include "game/core/game_manager.h"
 #include "game/core/pref_keys.h"
-#include "game/core/stand_in_widgets.h"
 #include "game/player/in_game_gui.h"
+#include "game/player/success_animator.h"
 #include "platform/nav/navigation_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
@@ -62,9 +62,13 @@ void game_starter::build_level() {
         return;
     }
     int level = GameManager::level_no;
-    if (level == 0) level = 1;
+    if (level == 0) {
+        engine::Log::info("no level number given: building level 1");
+        level = 1;
+    }
     if (level < 0 || level >= static_cast<int>(env_array.size())) {
         engine::Log::info("level number is greater than what we have made");
+        engine::Log::info("level " + std::to_string(level) + " is not made: building level 1");
         level = 1;
     }
     GameManager::level_no = level;
@@ -127,10 +131,7 @@ void game_starter::start() {
     GameManager::soldier_killed = 0;
     for (const engine::ObjectRef& o : start_objs)
         show(o, false);
-    if (engine::GameObject* label = level_show_text.get()) {
-        if (auto* text = label->get_component<hud_label>())
-            text->set_text(std::to_string(level_no));
-    }
+    set_label(level_show_text, level_no);
     if (level_no >= 2) show_ad_without_date_checker("");
 }
 

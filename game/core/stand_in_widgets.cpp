@@ -1,7 +1,6 @@
 #include "game/core/stand_in_widgets.h"
 
 #include "game/core/game_manager.h"
-#include "game/core/game_starter.h"
 #include "game/core/preloadingscene.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
@@ -23,19 +22,6 @@ T* find_on(const engine::ObjectRef& ref, engine::World& world) {
 void hud_label::reflect(engine::Reflect<hud_label>& r) {
     r.field("text", &hud_label::text);
     r.on<&hud_label::set_text>("set_text");
-}
-
-void start_button::reflect(engine::Reflect<start_button>& r) {
-    r.field("starter", &start_button::starter);
-    r.on<&start_button::start_the_game>("start_the_game");
-}
-
-void start_button::start_the_game() {
-    if (game_starter* s = find_on<game_starter>(starter, world())) {
-        s->start_the_game();
-    } else {
-        engine::Log::warning("start button: no game_starter in the scene");
-    }
 }
 
 void loading_panel_timer::reflect(engine::Reflect<loading_panel_timer>& r) {

@@ -1,7 +1,6 @@
 #pragma once
-// The few screen pieces the game's start-up and level flow need before the UI widgets
-// arrive: plain objects with these behaviours, pressed by message ("start_the_game",
-// "play") by the headless runner and the tests.
+// The few screen pieces the first scene and the main menu use until their own screens are
+// built: plain objects with these behaviours, pressed by message ("play").
 
 #include <string>
 
@@ -16,14 +15,6 @@ class hud_label : public engine::Component {
     std::string text;
     void set_text(const std::string& t) { text = t; }
     static void reflect(engine::Reflect<hud_label>& r);
-};
-
-// The start panel's start button: pressing it starts the level (`game_starter`).
-class start_button : public engine::Component {
-  public:
-    engine::ObjectRef starter;  // the object carrying game_starter; found when empty
-    void start_the_game();
-    static void reflect(engine::Reflect<start_button>& r);
 };
 
 // The loading panel of the first scene: once shown, it waits `seconds` of game time and

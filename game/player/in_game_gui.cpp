@@ -498,6 +498,13 @@ void InGameGUI::share_add_coins() {
     set_label(game_end_total_coins, total_coins);
 }
 
+bool InGameGUI::end_screen_shown() const {
+    for (const engine::ObjectRef& panel : {level_success_panel, level_fail_panel}) {
+        if (engine::GameObject* o = panel.get(); o && o->active_in_hierarchy()) return true;
+    }
+    return false;
+}
+
 void InGameGUI::ok_pressed_doubled() {
     show(doubled_panel, false);
 }

@@ -140,6 +140,8 @@ class InGameGUI : public engine::Component {
     void share_game();
     void share_add_coins();
     void ok_pressed_doubled();
+    // The end screen has counted the coins and shows the success or the failure panel.
+    bool end_screen_shown() const;
 
     store_item_controller* store() const;
 

@@ -135,11 +135,6 @@ void MouseLook::touch_look(float dt) {
             noisedeltaY += scale * ((noiseY * std::sin(time) * r2 / 5) - noisedeltaY) / 100;
             rotationXtemp += t.delta_position.x * sensitivityX * sensitivity + noisedeltaX;
             rotationYtemp += t.delta_position.y * sensitivityY * sensitivity + noisedeltaY;
-            smoothing_step();
-            engine::Transform& tr = transform();
-            tr.set_local_rotation(engine::slerp(tr.local_rotation(),
-                                                Quat::euler(-rotationY, rotationX, 0),
-                                                engine::clamp01(9 * dt)));
             if (engine::Prefs::instance().get_int(keys::tut, 0) == 1) {
                 if (engine::GameObject* tut = w.find_with_tag(kTagTutorial)) {
                     tut->send_message(kMsgZoomTut);
@@ -153,6 +148,12 @@ void MouseLook::touch_look(float dt) {
     }
     rotationXtemp = std::fmax(x_min_limit, std::fmin(rotationXtemp, x_max_limit));
     rotationYtemp = std::fmax(y_min_limit, std::fmin(rotationYtemp, y_max_limit));
+    // The view eases toward the target on every frame of play, not only while the finger
+    // moves, so it settles where the finger put it after a flick or a lifted finger.
+    smoothing_step();
+    engine::Transform& tr = transform();
+    tr.set_local_rotation(engine::slerp(tr.local_rotation(), Quat::euler(-rotationY, rotationX, 0),
+                                        engine::clamp01(9 * dt)));
 }
 
 }  // namespace game

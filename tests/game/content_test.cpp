@@ -3,11 +3,13 @@
 
 #include <cstdlib>
 
+#include "game/bot/shooting_bot.h"
 #include "game/core/array_start_pos.h"
 #include "game/core/game_starter.h"
 #include "game/enemies/wave_manager.h"
 #include "game/game.h"
 #include "game_fixture.h"
+#include "platform/input/input_system.h"
 
 namespace gametest {
 namespace {
@@ -20,7 +22,13 @@ class Content : public GameTest {
         GameTest::SetUp();
         const char* dir = std::getenv("SNIPER_CONTENT");
         scenes().set_content_dir(dir && *dir ? dir : "content");
+        systems = std::make_unique<engine::EngineSystems>(*world, true);
     }
+    void TearDown() override {
+        systems.reset();
+        GameTest::TearDown();
+    }
+    std::unique_ptr<engine::EngineSystems> systems;
 };
 
 TEST_F(Content, FirstSceneRunsTheStartUpAndReachesTheMainMenu) {
@@ -53,7 +61,7 @@ TEST_F(Content, EveryPreparedLevelBuildsWithSoldiers) {
                   record->player_start_pos->transform().position());
         EXPECT_EQ(tagged("enemy_soldier"), record->level_elements.size());
         frames(1);
-        world->find("InGameGUI/StartPanel/StartButton")->send_message("start_the_game");
+        ASSERT_TRUE(systems->input().script().tap_object(game::ShootingBot::kStartButton));
         frames(120);
         // The first wave comes once the start-up soldiers are down to the spawner's threshold.
         const auto* wm = world->find_with_tag("env")->get_component<game::Wave_manager>();
@@ -108,10 +116,11 @@ TEST_F(Content, LevelOptionStartsTheLevelScene) {
     hooks.on_start(*world, engine::AppOptions{});
     EXPECT_EQ(scenes().active_scene(), "assult_scene");
     EXPECT_EQ(prefs().get_int("rocket_count"), 3);  // first-run defaults written
-    world->step(1.0f / 60);
-    hooks.on_frame(*world);
-    frames(30);
-    EXPECT_EQ(world->time().time_scale, 1.0f);  // the start button was pressed
+    for (int f = 0; f < 30; ++f) {                  // as the app runs its frames
+        world->step(1.0f / 60);
+        hooks.on_frame(*world);
+    }
+    EXPECT_EQ(world->time().time_scale, 1.0f);  // the start button was tapped
 
     nlohmann::json dump;
     hooks.add_dump(*world, dump);

@@ -79,6 +79,35 @@ TEST_F(LookTest, TurnRateFollowsTheFieldOfView) {
     EXPECT_NEAR(look->rotationXtemp - before, 100 * 60.0f / 600, 0.05);
 }
 
+// The view keeps easing after the finger stops or lifts: a quick flick lands where the
+// finger put it, and a small correction back is not swallowed.
+TEST_F(LookTest, TheViewSettlesWhereTheFingerPutItWithinASecond) {
+    const float per_px = camera->field_of_view / 600;
+    struct Case {
+        const char* what;
+        std::vector<float> strokes;  // px, each a 3-frame drag, then the finger lifts
+    };
+    for (const Case& c : {Case{"quick flick", {120}}, Case{"flick and reversal", {120, -25}},
+                          Case{"small corrections", {25, -25, 25, -25, 25, -25, 25}}}) {
+        SCOPED_TRACE(c.what);
+        const float start = look->rotationXtemp;
+        float want = start;
+        for (float px : c.strokes) {
+            script().drag({200, 400}, {200 + px, 400}, 3);
+            frames(5);
+            want += px * per_px;
+        }
+        // No finger now; within a second the view has followed.
+        frames(60);
+        EXPECT_NEAR(look->rotationXtemp, want, 0.3);
+        EXPECT_NEAR(look->rotationX, look->rotationXtemp, 0.05);
+        const engine::Vec3 f = player->transform().forward();
+        const engine::Vec3 expect =
+            engine::Quat::euler(0, look->rotationX, 0) * engine::Vec3::forward();
+        EXPECT_GT(engine::dot(f, expect), 0.9999f);
+    }
+}
+
 TEST_F(ShootTest, SensitivitySliderShowsHalfTheStoredValueAndStoresWithinLimits) {
     engine::GameObject& s = world->create("SenSlider");
     auto* slider = s.add_component<engine::Slider>();

@@ -3,10 +3,12 @@
 // the shipped template as the spawner makes them.
 
 #include "damage_fixture.h"
+#include "game/bot/shooting_bot.h"
 #include "game/enemies/enemy_attacking.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_movement2.h"
 #include "game/weapon/player_bullet.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/physics_world.h"
 
 namespace gametest {
@@ -302,8 +304,8 @@ TEST_F(ShippedSoldier, EveryStartUpSoldierOfALevelCanBeShotDown) {
     GameManager::level_no = 1;
     load("assult_scene");
     frames(1);
-    world->find("InGameGUI/StartPanel/StartButton")->send_message("start_the_game");
-    frames(2);
+    ASSERT_TRUE(systems->input().script().tap_object(game::ShootingBot::kStartButton));
+    frames(3);
     const auto soldiers = all_tagged("enemy_soldier");
     ASSERT_FALSE(soldiers.empty());
     for (engine::GameObject* s : soldiers) {
@@ -324,7 +326,8 @@ TEST_F(ShippedSoldier, ShootingEverySoldierWinsTheFirstLevel) {
     GameManager::level_no = 1;
     load("assult_scene");
     frames(1);
-    world->find("InGameGUI/StartPanel/StartButton")->send_message("start_the_game");
+    ASSERT_TRUE(systems->input().script().tap_object(game::ShootingBot::kStartButton));
+    frames(3);
     auto* gui = world->find_object_of_type<game::InGameGUI>();
     ASSERT_NE(gui, nullptr);
     std::vector<engine::GameObject*> living;

@@ -2,10 +2,12 @@
 
 #include "game/ads/advertisements.h"
 #include "game/core/game_starter.h"
-#include "game/core/stand_in_widgets.h"
 #include "game/enemies/soldier_stand_in.h"
 #include "game_fixture.h"
+#include "platform/app/engine_systems.h"
+#include "platform/input/input_system.h"
 #include "platform/scene/random.h"
+#include "platform/ui/text.h"
 
 namespace gametest {
 namespace {
@@ -23,7 +25,13 @@ class LevelFlow : public GameTest {
         add_template("t_other", {{"name", "Other"}, {"tag", "enemy_soldier"}});
         set_elements(1, json::array());
         set_elements(2, json::array());
+        systems = std::make_unique<engine::EngineSystems>(*world, true);
     }
+    void TearDown() override {
+        systems.reset();
+        GameTest::TearDown();
+    }
+    std::unique_ptr<engine::EngineSystems> systems;
 
     // Level n's environment: three spawn points and a player start, with these elements.
     void set_elements(int n, const json& elements) {
@@ -57,21 +65,13 @@ class LevelFlow : public GameTest {
                                          {"start_objs", {ref(17), nullptr}}},
                                         {{"type", "GameManager"}}})},
             {"children",
-             json::array(
-                 {{{"id", 11},
-                   {"name", "StartPanel"},
-                   {"active", false},
-                   {"children",
-                    json::array({{{"id", 12},
-                                  {"name", "StartButton"},
-                                  {"components", json::array({{{"type", "start_button"},
-                                                               {"starter", ref(10)}}})}},
-                                 {{"id", 13},
-                                  {"name", "LevelText"},
-                                  {"components", json::array({{{"type", "hud_label"}}})}}})}},
-                  {{"id", 15}, {"name", "TutorialPanel"}, {"active", false}},
-                  {{"id", 16}, {"name", "TipsPanel"}, {"active", false}},
-                  {{"id", 17}, {"name", "Crosshair"}}})}};
+             json::array({{{"name", "Canvas"},
+                           {"components", json::array({{{"type", "UiCanvas"}}})},
+                           {"children",
+                            json::array({start_panel(),
+                                         {{"id", 15}, {"name", "TutorialPanel"}, {"active", false}},
+                                         {{"id", 16}, {"name", "TipsPanel"}, {"active", false}}})}},
+                          {{"id", 17}, {"name", "Crosshair"}}})}};
         json objects = json::array({{{"id", 1}, {"name", "Player"}, {"tag", "Player"}}, hud});
         if (spawner) {
             objects.push_back(
@@ -88,6 +88,41 @@ class LevelFlow : public GameTest {
               json::array({{{"id", 41}, {"name", "Place1"}, {"position", {100, 0, 0}}},
                            {{"id", 42}, {"name", "Place2"}, {"position", {0, 0, 50}}}})}});
         add_scene("level", objects);
+    }
+
+    // A full-screen panel with the level number and a start button bound to the start-up.
+    static json start_panel() {
+        const json rect = {{"type", "RectTransform"}, {"size", {320, 96}}};
+        const json button = {
+            {"type", "Button"},
+            {"on_click",
+             {{"target", ref(10)}, {"component", "game_starter"}, {"method", "start_the_game"}}}};
+        return {{"id", 11},
+                {"name", "StartPanel"},
+                {"active", false},
+                {"components", json::array({{{"type", "RectTransform"},
+                                             {"anchor_min", {0, 0}},
+                                             {"anchor_max", {1, 1}},
+                                             {"size", {0, 0}}},
+                                            {{"type", "Image"}}})},
+                {"children",
+                 json::array({{{"id", 12},
+                               {"name", "StartButton"},
+                               {"components", json::array({rect, {{"type", "Image"}}, button})}},
+                              {{"id", 13},
+                               {"name", "LevelText"},
+                               {"components", json::array({{{"type", "Text"}}})}}})}};
+    }
+    // Taps the start button where it is drawn, as a person does, and lets the tap land.
+    void tap_start() {
+        ASSERT_TRUE(systems->input().script().tap_object(kStartButton));
+        frames(2);
+    }
+    static constexpr const char* kStartButton = "HUD/Canvas/StartPanel/StartButton";
+    std::string level_text() {
+        return world->find("HUD/Canvas/StartPanel/LevelText")
+            ->get_component<engine::Text>()
+            ->text();
     }
 
     engine::GameObject* hud() { return world->find("HUD"); }
@@ -108,7 +143,7 @@ TEST_F(LevelFlow, LevelNumberIsCorrectedBeforeBuilding) {
         int built;
         bool logged;
     };
-    for (const Case c : {Case{0, 1, false}, Case{1, 1, false}, Case{2, 2, false}, Case{3, 1, true},
+    for (const Case c : {Case{0, 1, true}, Case{1, 1, false}, Case{2, 2, false}, Case{3, 1, true},
                          Case{99, 1, true}, Case{-4, 1, true}}) {
         SCOPED_TRACE("level " + std::to_string(c.asked));
         engine::Log::clear();
@@ -121,8 +156,8 @@ TEST_F(LevelFlow, LevelNumberIsCorrectedBeforeBuilding) {
         ASSERT_NE(env, nullptr);
         EXPECT_EQ(env->name(), "Env" + std::to_string(c.built));
         EXPECT_EQ(tagged("env"), 1u);
-        EXPECT_EQ(engine::Log::contains("level number is greater than what we have made"),
-                  c.logged);
+        // Every number that is not a made level says so, with the level built instead.
+        EXPECT_EQ(engine::Log::contains("building level 1"), c.logged);
     }
 }
 
@@ -171,11 +206,15 @@ TEST_F(LevelFlow, FrozenBehindTheStartPanel) {
     load("level");
     EXPECT_EQ(world->time().time_scale, 0.0f);
     EXPECT_EQ(gui()->Mode, -1);
-    EXPECT_NE(world->find("HUD/StartPanel"), nullptr);
+    EXPECT_NE(world->find("HUD/Canvas/StartPanel"), nullptr);
+    // Taps anywhere but on the start button do not start the level.
+    systems->input().script().tap({40, 40});
+    systems->input().script().tap({1200, 760}, 0, 3);
     frames(30);
     EXPECT_EQ(world->time().time, 0.0);
+    EXPECT_EQ(gui()->Mode, -1);
     EXPECT_EQ(world->find("HUD/Crosshair"), nullptr);  // hidden until play
-    EXPECT_EQ(world->find("HUD/StartPanel/LevelText")->get_component<game::hud_label>()->text, "1");
+    EXPECT_EQ(level_text(), "1");
     EXPECT_EQ(ads()->interstitial_requests, 0);  // none before level 2
 }
 
@@ -184,24 +223,24 @@ TEST_F(LevelFlow, StartButtonPressedTwiceStartsPlayOnce) {
     load("level");
     frames(1);
     const int hides = ads()->banner_hides;
-    world->find("HUD/StartPanel/StartButton")->send_message("start_the_game");
+    tap_start();
     EXPECT_EQ(world->time().time_scale, 1.0f);
     EXPECT_EQ(gui()->Mode, 0);
-    EXPECT_EQ(world->find("HUD/StartPanel"), nullptr);
+    EXPECT_EQ(world->find("HUD/Canvas/StartPanel"), nullptr);
     EXPECT_NE(world->find("HUD/Crosshair"), nullptr);
-    EXPECT_NE(world->find("HUD/TipsPanel"), nullptr);      // level 1
-    EXPECT_NE(world->find("HUD/TutorialPanel"), nullptr);  // "tut" is not 3
+    EXPECT_NE(world->find("HUD/Canvas/TipsPanel"), nullptr);      // level 1
+    EXPECT_NE(world->find("HUD/Canvas/TutorialPanel"), nullptr);  // "tut" is not 3
     EXPECT_FALSE(starter()->enabled());
     EXPECT_EQ(ads()->banner_hides, hides + 1);
     EXPECT_EQ(engine::Log::count("tut_manager not found"), 1u);
 
     // A second press reaches the (now disabled) start-up and only hides the banner again.
-    world->find("HUD/TutorialPanel")->set_active(false);
+    world->find("HUD/Canvas/TutorialPanel")->set_active(false);
     world->time().time_scale = 0.5f;
     hud()->send_message("start_the_game");
     EXPECT_EQ(ads()->banner_hides, hides + 2);
     EXPECT_EQ(world->time().time_scale, 0.5f);
-    EXPECT_EQ(world->find("HUD/TutorialPanel"), nullptr);
+    EXPECT_EQ(world->find("HUD/Canvas/TutorialPanel"), nullptr);
     EXPECT_EQ(engine::Log::count("tut_manager not found"), 1u);
 }
 
@@ -211,7 +250,7 @@ TEST_F(LevelFlow, StartHandsOverToTutorialAndVoice) {
     cue_probe* tut = add_probe("TutManager", "tut_manager");
     cue_probe* sound = add_probe("Sound", "interactive_sound");
     frames(1);
-    starter()->start_the_game();
+    tap_start();
     EXPECT_EQ(tut->count("custom_start"), 1);
     EXPECT_EQ(sound->count("play_kill_them_all"), 1);  // always on level 1
 }
@@ -223,10 +262,10 @@ TEST_F(LevelFlow, LaterLevelAsksForAnInterstitialAndSkipsFinishedTutorial) {
     load("level");
     frames(1);
     EXPECT_EQ(ads()->interstitial_requests, 1);
-    EXPECT_EQ(world->find("HUD/StartPanel/LevelText")->get_component<game::hud_label>()->text, "2");
-    starter()->start_the_game();
-    EXPECT_EQ(world->find("HUD/TipsPanel"), nullptr);
-    EXPECT_EQ(world->find("HUD/TutorialPanel"), nullptr);
+    EXPECT_EQ(level_text(), "2");
+    tap_start();
+    EXPECT_EQ(world->find("HUD/Canvas/TipsPanel"), nullptr);
+    EXPECT_EQ(world->find("HUD/Canvas/TutorialPanel"), nullptr);
 }
 
 // ---- the end decision --------------------------------------------------------------------
@@ -240,7 +279,7 @@ class EndDecision : public LevelFlow {
         load("level");
         sound = add_probe("Sound", "interactive_sound");
         frames(1);
-        starter()->start_the_game();
+        tap_start();
         GameManager::waves_completed = true;
     }
     // Frames until the end is announced (at most `limit`); -1 when it is not.
