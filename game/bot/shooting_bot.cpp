@@ -128,7 +128,8 @@ void ShootingBot::choose_target(engine::World& world) {
         }
     }
     settled_ = 0;
-    settle_needed_ = 10 + static_cast<int>(random01() * 15);  // 0.15 to 0.4 s
+    chase_x_ = chase_y_ = 0;
+    settle_needed_ = 8 + static_cast<int>(random01() * 12);  // 0.13 to 0.33 s
 }
 
 // A person glances at the health bar now and then and presses the med kit when it runs low.
@@ -159,9 +160,20 @@ void ShootingBot::look_towards(engine::World& world, MouseLook& look, Vec3 eye, 
     const float off_pitch = pitch_of(cf) - pitch_of(pf);
     const float want_x = yaw_sign_ * (yaw_of(to) - off_yaw);
     const float want_y = pitch_sign_ * (pitch_of(to) - off_pitch);
+    // The view trails the finger; judged by eye, the finger goes on past the target by what
+    // the crosshair still lacks, so the view closes on it (and on one who walks) sooner.
+    const float lack_x = engine::wrap_angle(want_x - yaw_sign_ * yaw_of(pf));
+    const float lack_y = want_y - pitch_sign_ * pitch_of(pf);
+    // Close to the target, a lack that stays (he is walking) makes the finger push harder.
+    if (std::fabs(lack_x) < 1 && std::fabs(lack_y) < 1) {
+        chase_x_ += kChaseBuild * lack_x;
+        chase_y_ += kChaseBuild * lack_y;
+    }
+    const float goal_x = want_x + kChaseGain * lack_x + chase_x_;
+    const float goal_y = want_y + kChaseGain * lack_y + chase_y_;
     const float k = std::max(1e-4f, look.current_field_of_view() / 600 * MouseLook::sensitivity);
-    float dx = std::clamp((want_x - look.rotationXtemp) / k, -kMaxDragPerFrame, kMaxDragPerFrame);
-    float dy = std::clamp((want_y - look.rotationYtemp) / k, -kMaxDragPerFrame, kMaxDragPerFrame);
+    float dx = std::clamp((goal_x - look.rotationXtemp) / k, -kMaxDragPerFrame, kMaxDragPerFrame);
+    float dy = std::clamp((goal_y - look.rotationYtemp) / k, -kMaxDragPerFrame, kMaxDragPerFrame);
     if (!finger_down_) {
         finger_ = kLookHome;
         script_.press(finger_, kLookFinger);
@@ -179,6 +191,22 @@ void ShootingBot::look_towards(engine::World& world, MouseLook& look, Vec3 eye, 
     finger_ = next;
     script_.move(finger_, kLookFinger);
     (void)world;
+}
+
+Vec3 ShootingBot::eye_of(GameObject& player) {
+    if (auto* rig = player.get_component<FPSController>()) {
+        if (GameObject* cam = rig->view_camera_object()) return cam->transform().position();
+    }
+    return player.transform().position();
+}
+
+void ShootingBot::keep_aim(engine::World& world, MouseLook& look) {
+    GameObject* part = target_.get();
+    if (!part || !part->root()->compare_tag(kTagSoldier) ||
+        golden_effect_controller::is_golden_bullet) {
+        return;
+    }
+    look_towards(world, look, eye_of(look.game_object()), part->transform().position());
 }
 
 void ShootingBot::after_frame(engine::World& world) {
@@ -210,6 +238,7 @@ void ShootingBot::after_frame(engine::World& world) {
             break;
         case Phase::Zooming:
             if (!gun || !look) break;
+            keep_aim(world, *look);  // the eye stays on the target while the scope comes up
             if (Gun::Zooming && gun->zoom_temp_bool) {
                 phase_ = slider_done_ ? Phase::Aiming : Phase::Sliding;
             } else if (!Gun::Zooming && gun->gunState == Gun::kReady && --wait_ <= 0) {
@@ -250,9 +279,14 @@ void ShootingBot::after_frame(engine::World& world) {
             // A soldier crouched behind a wall rises again to fire: the bot keeps its aim on
             // him and shoots when he shows, but gives him up after a few seconds out of sight.
             hidden_ = in_sight(world, eye, *part) ? 0 : hidden_ + 1;
-            if (hidden_ > kGiveUpHiddenFrames) {
-                hidden_ = 0;
+            // Ducked out of sight: look for someone else in the open now and then, and give
+            // him up for good after a few seconds.
+            if (hidden_ > kGiveUpHiddenFrames ||
+                (hidden_ > 0 && hidden_ % kLookAroundHiddenFrames == 0)) {
+                const GameObject* before = target_.get() ? target_.get()->root() : nullptr;
                 choose_target(world);
+                GameObject* now = target_.get();
+                if (!now || now->root() != before || hidden_ > kGiveUpHiddenFrames) hidden_ = 0;
                 break;
             }
             look_towards(world, *look, eye, point);
@@ -276,6 +310,7 @@ void ShootingBot::after_frame(engine::World& world) {
             break;
         }
         case Phase::Waiting:
+            if (look && mode_ == Mode::Play) keep_aim(world, *look);
             if (--wait_ <= 0) {
                 phase_ = Phase::Aiming;
                 settled_ = 0;

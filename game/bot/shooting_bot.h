@@ -40,9 +40,15 @@ class ShootingBot {
     static constexpr int kButtonFinger = 2;
     static constexpr int kHealFinger = 3;
     static constexpr float kMaxDragPerFrame = 60;  // pixels: a quick but human swipe
+    // How far past the target the finger goes, as a share of what the view still lacks.
+    static constexpr float kChaseGain = 2.0f;
+    // How fast a lasting lack builds up the push.
+    static constexpr float kChaseBuild = 0.1f;
     // Frames the bot looks at the end screen before its run ends.
     static constexpr int kFramesAfterEndScreen = 30;
     static constexpr int kGiveUpHiddenFrames = 180;
+    // While the target hides, how often the bot looks round for another in the open.
+    static constexpr int kLookAroundHiddenFrames = 30;
     // Share of targets picked by the head rather than the body.
     static constexpr float kHeadShare = 0.8f;
 
@@ -60,6 +66,8 @@ class ShootingBot {
     bool press_start(engine::World& world);
     bool tap_widget(engine::World& world, const char* path, int finger);
     void choose_target(engine::World& world);
+    static engine::Vec3 eye_of(engine::GameObject& player);
+    void keep_aim(engine::World& world, MouseLook& look);
     void look_towards(engine::World& world, MouseLook& look, engine::Vec3 eye, engine::Vec3 point);
     void lift_look_finger();
     void heal_if_hurt(engine::World& world, const InGameGUI& gui);
@@ -74,6 +82,7 @@ class ShootingBot {
     int hidden_ = 0;  // frames the target has been out of sight
     int heal_wait_ = 0;
     int settle_needed_ = 20;
+    float chase_x_ = 0, chase_y_ = 0;  // the push built up on the current target
     int taps_ = 0;
     int shots_seen_ = 0;
     int end_frames_ = 0;
