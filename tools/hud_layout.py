@@ -97,16 +97,20 @@ def label(i, name, anchor, pos, size, value="", font=28, align="center", color=T
     return {"id": i, "name": name, "components": [rect(anchor, pos, size), text(value, font, align, color)]}
 
 
-def caption(value, size=26):
-    """A button's centred caption."""
-    return {"name": "Caption", "components": [fill_parent(), text(value, size)]}
+def caption(value, size=26, top=1.0):
+    """A button's caption, centred in the part of the button below `top` (a share of its
+    height), so a count badge in the corner above stays clear of it."""
+    return {"name": "Caption", "components": [
+        {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, top], "size": [0, 0]},
+        text(value, size)]}
 
 
-def button(i, name, anchor, pos, size, label_text, on_click, color=BUTTON, children=(), extra=()):
+def button(i, name, anchor, pos, size, label_text, on_click, color=BUTTON, children=(), extra=(),
+           caption_top=1.0):
     return {"id": i, "name": name,
             "components": [rect(anchor, pos, size), image(color),
                            {"type": "Button", "on_click": on_click}, *extra],
-            "children": [caption(label_text), *children]}
+            "children": [caption(label_text, top=caption_top), *children]}
 
 
 def panel(i, name, children, active=False, color=PANEL_DIM, extra=()):
@@ -151,13 +155,15 @@ def play_panel():
 
     def count(i, name):
         return {"id": i, "name": name,
-                "components": [rect((1, 1), (-6, -6), (40, 28), (1, 1)), image("#000000c0", False),
-                               text("0", 20)]}
+                "components": [rect((1, 1), (-4, -4), (36, 24), (1, 1)), image("#000000c0", False),
+                               text("0", 18)]}
 
     air = button(AIR_STRIKE_BUTTON, "AirStrikeButton", (0, 0), (70, 420), (110, 80), "AIR",
-                 call("air_strike_pressed"), children=[count(AIR_STRIKE_VALUE, "Count")])
+                 call("air_strike_pressed"), children=[count(AIR_STRIKE_VALUE, "Count")],
+                 caption_top=0.66)
     med = button(MED_KIT_BUTTON, "MedKitButton", (0, 0), (70, 325), (110, 80), "MED",
-                 call("medi_kit_pressed"), color="#7d2f2fe0", children=[count(MED_KIT_VALUE, "Count")])
+                 call("medi_kit_pressed"), color="#7d2f2fe0", children=[count(MED_KIT_VALUE, "Count")],
+                 caption_top=0.66)
     rockets = button(ROCKET_KIT_BUTTON, "RocketKitButton", (0, 0), (70, 230), (110, 80), "+RKT",
                      call("rocket_kit_pressed"))
     counter = {"id": ROCKET_COUNTER, "name": "RocketCounter", "active": False,
@@ -208,12 +214,12 @@ def sensitivity_slider(y):
 
 def pause_panel():
     return panel(PAUSE_PANEL, "PausePanel", [
-        card((560, 580), 10),
+        card((560, 530), 35),
         label(241, "Title", (0.5, 0.5), (0, 240), (500, 70), "PAUSED", 56),
         toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 150),
         toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", 65),
         *sensitivity_slider(-35),
-        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -200), (300, 80), "RESUME",
+        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -150), (300, 80), "RESUME",
                call("resume_pressed"), color=BUTTON_GO),
     ])
 

@@ -377,7 +377,11 @@ void InGameGUI::game_is_ended(bool status) {
     show(ingame_penel, false);
     invoke([this] { calculate_scores(); }, kScoresDelay);
     invoke([this] { make_game_end_mode(); }, kEndModeDelay);
-    if (engine::GameObject* g = world().find_with_tag(names().gun)) g->send_message(names().reload);
+    // The player's weapon holder hands "Reload" to the gun in hand; the first object tagged
+    // "gun" may be a weapon that is put away.
+    engine::GameObject* holder = player.get();
+    if (!holder) holder = world().find_with_tag(names().gun);
+    if (holder) holder->send_message(names().reload);
 }
 
 void InGameGUI::make_game_end_mode() {

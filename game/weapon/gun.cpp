@@ -157,7 +157,7 @@ engine::Camera* Gun::normal_camera() const {
 void Gun::awake() {
     rotationTemp = transform().local_rotation();
     positionTemp = transform().local_position();
-    if (GameObject* hud = world().find_with_tag(kTagHud)) in_game_gui = hud->ref();
+    hud();
     bullet_missed = 0;
 }
 
@@ -219,7 +219,16 @@ void Gun::play_sound(const engine::AudioClipPtr& clip) {
 void Gun::update_rocket() {
     if (!is_rocket_launcher) return;
     AmmoPack = engine::Prefs::instance().get_int(keys::rocket_count, 0);
-    if (GameObject* hud = in_game_gui.get()) hud->send_message(kMsgRocketValue, AmmoPack);
+    if (GameObject* h = hud()) h->send_message(kMsgRocketValue, AmmoPack);
+}
+
+GameObject* Gun::hud() {
+    // The player's rig is built before the HUD object in the level scene: look again until
+    // it is there.
+    if (!in_game_gui.alive()) {
+        if (GameObject* h = world().find_with_tag(kTagHud)) in_game_gui = h->ref();
+    }
+    return in_game_gui.get();
 }
 
 void Gun::fov_radial_slider_value(float recieve) {
@@ -581,9 +590,7 @@ void Gun::step_cycle() {
                     Clip = std::min(AmmoPack, ClipSize);
                     AmmoPack = std::max(0, AmmoPack - Clip);
                     if (is_rocket_launcher) {
-                        if (GameObject* hud = in_game_gui.get()) {
-                            hud->send_message(kMsgRocketValue, AmmoPack);
-                        }
+                        if (GameObject* h = hud()) h->send_message(kMsgRocketValue, AmmoPack);
                     }
                 }
             }

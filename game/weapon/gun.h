@@ -126,6 +126,8 @@ class Gun : public engine::Component {
     void ZoomDelta(int plus);
     void Reload();
     void update_rocket();
+    // The HUD object (tag "ingamegui"), found once it exists.
+    engine::GameObject* hud();
     void fov_radial_slider_value(float recieve);
     void bullet_fired();
     void alarm_enemies();

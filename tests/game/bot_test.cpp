@@ -2,8 +2,13 @@
 // controls.
 
 #include "game/bot/shooting_bot.h"
+#include "game/core/game_starter.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/player/player_damage_controller.h"
+#include "platform/input/input_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "shooting_fixture.h"
 
 namespace gametest {
@@ -27,6 +32,22 @@ class LevelPlay : public ShootTest {
             frames(1);
             bot.after_frame(*world);
         }
+    }
+    engine::ScriptedInput& mouse() { return systems->input().script(); }
+    // A mouse click on the widget at `path` where it is drawn, and a few frames for it.
+    void click(const std::string& path, int settle = 3) {
+        ASSERT_TRUE(mouse().tap_object(path)) << path;
+        frames(settle);
+    }
+    game::InGameGUI* gui() { return world->find_object_of_type<game::InGameGUI>(); }
+    // Runs frames until the level scene was loaded anew behind the loading panel.
+    bool wait_for_new_level(const engine::GameObject* old_hud, int cap = 600) {
+        for (int i = 0; i < cap; ++i) {
+            frames(1);
+            const auto* g = gui();
+            if (g && &g->game_object() != old_hud) return true;
+        }
+        return false;
     }
     // Plays the level to its end and checks it ended with the given outcome.
     void play_to_the_end(ShootingBot& bot, bool won) {
@@ -84,6 +105,174 @@ TEST_F(LevelPlay, TheBotWinsLevelOneThroughTheControls) {
     EXPECT_LE(per_kill, 5);
     EXPECT_EQ(prefs().get_int("total_coins"), coins_before + gui->total_coins);
     EXPECT_EQ(prefs().get_int("levels_unlocked"), 2);
+}
+
+// Every control of the HUD and the end screens answers a click where it is drawn: nothing
+// lies over it and its rectangle is where its picture is. The clicks are counted instead of
+// run, so the states do not disturb each other.
+TEST_F(LevelPlay, EveryControlAnswersAClickAtItsDrawnPlace) {
+    const std::string hud = "InGameGUI/HUDCanvas/";
+    const std::string overlay = "InGameGUI/HUDOverlay/";
+    struct State {
+        const char* panel;  // shown for this state (under the overlay), or "" for play
+        std::vector<std::string> controls;
+    };
+    const std::string play = overlay + "PlayPanel/";
+    const std::vector<State> states = {
+        {"StartPanel", {overlay + "StartPanel/StartButton"}},
+        {"",
+         {hud + "FireButton", hud + "ZoomButton", hud + "SwitchButton", play + "AirStrikeButton",
+          play + "MedKitButton", play + "RocketKitButton", play + "PauseButton"}},
+        {"PausePanel",
+         {overlay + "PausePanel/SoundToggle", overlay + "PausePanel/MusicToggle",
+          overlay + "PausePanel/ResumeButton"}},
+        {"SuccessPanel",
+         {overlay + "SuccessPanel/HomeButton", overlay + "SuccessPanel/RestartButton",
+          overlay + "SuccessPanel/NextButton", overlay + "SuccessPanel/DoubleCoinsButton",
+          overlay + "SuccessPanel/ShareButton"}},
+        {"FailPanel",
+         {overlay + "FailPanel/HomeButton", overlay + "FailPanel/RestartButton",
+          overlay + "FailPanel/StoreButton"}},
+        {"DoubledPanel", {overlay + "DoubledPanel/Box/OkButton"}},
+        {"StorePanel", {overlay + "StorePanel/BackButton"}},
+    };
+    frames(2);
+    click(overlay + "StartPanel/StartButton", 40);  // fire, crosshair and play panel appear
+    for (const State& st : states) {
+        SCOPED_TRACE(st.panel);
+        engine::GameObject* panel = nullptr;
+        if (*st.panel) {
+            panel = world->find("InGameGUI/HUDOverlay")->find_child(st.panel);
+            ASSERT_NE(panel, nullptr);
+            panel->set_active(true);
+        }
+        for (const std::string& path : st.controls) {
+            SCOPED_TRACE(path);
+            engine::GameObject* o = world->find(path);
+            ASSERT_NE(o, nullptr);
+            auto* b = o->get_component<engine::Button>();
+            ASSERT_NE(b, nullptr);
+            const auto calls = b->on_click.calls;
+            b->on_click.calls.clear();
+            int clicks = 0;
+            b->on_click.add_listener([&](const engine::Value&) { ++clicks; });
+            click(path, 2);
+            EXPECT_EQ(clicks, 1);
+            b->on_click.clear_listeners();
+            b->on_click.calls = calls;
+        }
+        if (panel) panel->set_active(false);
+    }
+    // The look-speed slider of the pause panel follows a click along its track.
+    engine::GameObject* pause = world->find(overlay + "PausePanel");
+    ASSERT_EQ(pause, nullptr);  // hidden again
+    world->find("InGameGUI/HUDOverlay")->find_child("PausePanel")->set_active(true);
+    auto* slider = world->find(overlay + "PausePanel/Sensitivity")->get_component<engine::Slider>();
+    click(overlay + "PausePanel/Sensitivity");
+    EXPECT_NEAR(slider->value(), 0.5f, 0.02f);
+    EXPECT_NEAR(prefs().get_float("sen_value"), 1.0f, 0.04f);
+    EXPECT_NEAR(game::MouseLook::sensitivity, 1.0f, 0.04f);
+}
+
+// A person with only the mouse: start, a shot, pause and resume, the end screen, and a
+// restart that can be started again.
+TEST_F(LevelPlay, APersonPlaysALevelWithTheMouseAlone) {
+    const std::string overlay = "InGameGUI/HUDOverlay/";
+    frames(30);
+    EXPECT_EQ(world->time().time, 0.0);  // frozen behind the start panel
+    EXPECT_EQ(gui()->Mode, -1);
+    click(overlay + "StartPanel/StartButton");
+    EXPECT_EQ(gui()->Mode, 0);
+    EXPECT_EQ(world->time().time_scale, 1.0f);
+    EXPECT_EQ(world->find(overlay + "StartPanel"), nullptr);
+    frames(40);  // the view pans to the level's start
+
+    const int shots = Gun::shots_fired;
+    click(ShootingBot::kFireButton, 10);
+    EXPECT_EQ(Gun::shots_fired, shots + 1);
+
+    click(overlay + "PlayPanel/PauseButton");
+    EXPECT_EQ(gui()->Mode, 1);
+    EXPECT_EQ(world->time().time_scale, 0.0f);
+    const double paused_at = world->time().time;
+    frames(30);
+    EXPECT_EQ(world->time().time, paused_at);
+    click(overlay + "PausePanel/ResumeButton");
+    EXPECT_EQ(gui()->Mode, 0);
+    EXPECT_EQ(world->time().time_scale, 1.0f);
+    EXPECT_EQ(world->find(overlay + "PausePanel"), nullptr);
+
+    // The rest of the level through the same controls, then the end screen's buttons.
+    ShootingBot bot(ShootingBot::Mode::Play);
+    ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, true));
+    ASSERT_TRUE(gui()->end_screen_shown());
+    EXPECT_GT(gui()->total_coins, 0);
+    const engine::GameObject* old_hud = &gui()->game_object();
+    click(overlay + "SuccessPanel/RestartButton");
+    EXPECT_NE(world->find(overlay + "LoadingPanel"), nullptr);
+    ASSERT_TRUE(wait_for_new_level(old_hud));
+    EXPECT_EQ(game::GameManager::level_no, 1);
+    EXPECT_EQ(gui()->Mode, -1);
+    frames(5);
+    click(overlay + "StartPanel/StartButton");
+    EXPECT_EQ(gui()->Mode, 0);
+    EXPECT_EQ(world->time().time_scale, 1.0f);
+}
+
+// The success panel's next and home buttons lead to the main menu, next with the level
+// number raised.
+TEST_F(LevelPlay, NextAndHomeLeaveForTheMenu) {
+    const std::string overlay = "InGameGUI/HUDOverlay/";
+    for (const char* button : {"NextButton", "HomeButton"}) {
+        SCOPED_TRACE(button);
+        game::GameManager::level_no = 1;
+        load("assult_scene");
+        frames(2);
+        click(overlay + "StartPanel/StartButton");
+        // The end as the win check announces it; the end screen shows 3 s later.
+        world->find_object_of_type<game::GameManager>()->call_game_end();
+        gui()->game_status = true;
+        world->find_object_of_type<game::GameManager>()->is_game_status = true;
+        frames(60 * 4);
+        ASSERT_TRUE(gui()->end_screen_shown());
+        click(overlay + "SuccessPanel/" + button);
+        for (int i = 0; i < 600 && scenes().active_scene() != "main_menu"; ++i)
+            frames(1);
+        EXPECT_EQ(scenes().active_scene(), "main_menu");
+        EXPECT_EQ(game::GameManager::level_no, std::string(button) == "NextButton" ? 2 : 1);
+        EXPECT_EQ(world->time().time_scale, 1.0f);
+    }
+}
+
+// The rocket counter shows the stock when the launcher comes out and follows each rocket.
+TEST_F(LevelPlay, TheRocketCounterShowsTheStock) {
+    const std::string overlay = "InGameGUI/HUDOverlay/";
+    prefs().set_int("rocket_count", 3);
+    frames(2);
+    click(overlay + "StartPanel/StartButton", 40);
+    click("InGameGUI/HUDCanvas/SwitchButton", 30);
+    auto rockets = [&] {
+        engine::GameObject* o = world->find(overlay + "PlayPanel/RocketCounter/RocketValue");
+        return o ? o->get_component<engine::Text>()->text() : std::string("(hidden)");
+    };
+    EXPECT_EQ(rockets(), "3");
+    click(ShootingBot::kFireButton, 60 * 4);  // the rocket flies, the launcher reloads
+    EXPECT_EQ(prefs().get_int("rocket_count"), 2);
+    EXPECT_EQ(rockets(), "2");
+}
+
+// At the end the rifle in hand leaves the scope, whatever other guns the rig carries.
+TEST_F(LevelPlay, TheEndTakesTheGunInHandOutOfTheScope) {
+    frames(2);
+    click("InGameGUI/HUDOverlay/StartPanel/StartButton", 40);
+    click(ShootingBot::kZoomButton, 60);
+    auto* holder = world->find_with_tag("Player")->get_component<game::GunHanddle>();
+    ASSERT_TRUE(Gun::Zooming);
+    ASSERT_FALSE(holder->CurrentGun->is_rocket_launcher);
+    world->find_object_of_type<game::GameManager>()->call_game_end();
+    frames(60 * 4);
+    EXPECT_FALSE(Gun::Zooming);
+    EXPECT_EQ(holder->CurrentGun->gunState, Gun::kReady);
 }
 
 TEST_F(LevelPlay, TheIdleBotStartsTheLevelAndNeverShoots) {

@@ -82,7 +82,8 @@ TEST_F(LevelEnd, EndRunsOnItsDelaysAndOnlyOnce) {
     EXPECT_TRUE(game::game_data::is_game_end);
     EXPECT_EQ(prefs().get_int("Playing_first_time", 1), 0);
     EXPECT_FALSE(active(gui->ingame_penel));
-    EXPECT_EQ(gun->count("Reload"), 1);
+    EXPECT_EQ(player_probe->count("Reload"), 1);  // the weapon holder, for the gun in hand
+    EXPECT_EQ(gun->count("Reload"), 0);
     EXPECT_EQ(engine::Log::count("level ended"), 1u);
 
     frames(59);
