@@ -165,9 +165,9 @@ TEST_F(GoldenBullet, KillsTheLastSoldierOfEveryKindOnHeadAndBody) {
     auto* gun = gun_obj.add_component<game::Gun>();
     gun->golden_bullet_obj = templ("golden_bullet");
 
-    const char* kinds[] = {"soldier_patrol",      "soldier_active", "soldier_clip",
-                           "soldier_paratrooper", "soldier_tower",  "soldier_tower_island",
-                           "enemy_soldier"};
+    const char* kinds[] = {"soldier_patrol",       "soldier_active",      "soldier_clip",
+                           "soldier_paradrop",     "soldier_paratrooper", "soldier_tower",
+                           "soldier_tower_island", "enemy_soldier"};
     for (const char* kind : kinds) {
         for (const char* part_tag : {"head", "body"}) {
             SCOPED_TRACE(std::string(kind) + " hit on the " + part_tag);
