@@ -9,6 +9,7 @@
 #include "game/weapon/gun.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace gametest {
 namespace {
@@ -208,6 +209,38 @@ TEST_F(GoldenBullet, KillsTheLastSoldierOfEveryKindOnHeadAndBody) {
         }
     }
     game::Singleton<game::bullet_manager>::set_mInstance(nullptr);
+}
+
+// "fade_out" at the start of the flight brings the shipped bullet's trail up from clear, by
+// 0.7 of alpha a game second; told on its own, a fader stops at 0.5.
+TEST_F(GoldenBullet, TrailFadesInFromTheStartOfTheFlightUpToHalf) {
+    engine::ObjectRef bullet = fire(target.body);
+    ASSERT_TRUE(bullet.alive());
+    engine::GameObject* trail = bullet->find_child("Trail");
+    ASSERT_NE(trail, nullptr);
+    auto* look = trail->get_component<engine::MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->material.transparent);
+    EXPECT_EQ(look->material.color.a, 0.0f);
+    float game_time = 0, last_dt = 0;
+    for (int i = 0; i < 8; ++i) {
+        world->step(1.0f / 60);
+        last_dt = world->time().delta_time;
+        game_time += last_dt;
+    }
+    ASSERT_TRUE(bullet.alive());  // still in flight
+    EXPECT_GT(look->material.color.a, 0.7f * (game_time - last_dt) - 1e-4f);
+    EXPECT_LE(look->material.color.a, 0.7f * game_time + 1e-4f);
+
+    engine::GameObject& plain = world->create("Plain");
+    auto* plain_look = plain.add_component<engine::MeshRenderer>();
+    plain_look->material.color.a = 0;
+    plain.add_component<game::tint_fader>();
+    frames(30);
+    EXPECT_EQ(plain_look->material.color.a, 0.0f);  // not before it is told
+    plain.send_message("fade_out");
+    frames(120);
+    EXPECT_FLOAT_EQ(plain_look->material.color.a, 0.5f);
 }
 
 TEST_F(GoldenBullet, ATargetThatWentStillEndsTheSlowMotion) {
