@@ -54,6 +54,7 @@ FIELDS = {
         "air_strike_explosion": "air_strike_explosion", "arrow_ptr": "arrow_ptr",
         "health_dis_contrl": "health_dis_contrl",
     },
+    "Parachute": {"parachute": "parachute"},
     "enemy_bullet_mover": {"damage": "damage", "is_rocket": "is_rocket", "on_boat": "on_boat"},
     "Damage": {
         "Effect": "Effect", "Damage": "Damage", "Explosive": "Explosive",
@@ -549,6 +550,7 @@ KINDS = {
     "soldier_active": ("ActiveSoldier", "#6b3b30", "#4f2e26", "#3a221c"),
     "soldier_clip": ("ClipSoldier", "#6f7446", "#55593a", "#3f4330"),
     "soldier_paratrooper": ("Paratrooper", "#5e6a78", "#48525c", "#2f363e"),
+    "soldier_paradrop": ("ParadropSoldier", "#56606e", "#434b55", "#2a3038"),
 }
 
 
@@ -705,6 +707,15 @@ def soldier_template(kind):
         comps = [shared_damage(), behaviour(mover),
                  behaviour("enemy_attacking_tower", enabled=False, anim_controller=anim,
                            **fire_fields())]
+    elif kind == "soldier_paradrop":
+        # Dropped from high up: its Parachute turns the body dynamic so it falls onto the
+        # ground, and 4 s later drops the canopy and starts the tower attack where it landed.
+        comps = [shared_damage(), behaviour("Parachute", parachute=ref(PARACHUTE)),
+                 behaviour("enemy_attacking_tower", enabled=False, anim_controller=anim,
+                           **fire_fields()),
+                 {"type": "Rigidbody", "mass": 80, "is_kinematic": True, "use_gravity": False,
+                  "freeze_rotation": True}]
+        extra = [parachute()]
     elif kind == "soldier_active":
         # A level that places one gives it its attack spot's id over this default.
         comps = [shared_damage(),

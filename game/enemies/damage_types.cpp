@@ -23,7 +23,8 @@ void register_damage_types() {
     engine::register_types<enemy_damage, health_bar_controller, enemy_damage_manager,
                            enemy_properties, Arrow_disable, enemy_effect_controller,
                            curve_fadeout_image, golden_effect_controller, golden_bullet_setter,
-                           golden_bullet_starter, golden_bullet_sounds, goBack_to_player>();
+                           golden_bullet_starter, golden_bullet_sounds, tint_fader,
+                           goBack_to_player>();
 }
 
 }  // namespace game

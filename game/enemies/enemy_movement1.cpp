@@ -337,7 +337,16 @@ void enemy_movement1::check_firing_arrival() {
     if (!firing_mode_activated || move_pending_ || pillar_bool || crouching ||
         recieve_pos_firing < 0)
         return;
-    if (engine::distance(transform().position(), target_point_firing) >= kArrivalDistance) return;
+    if (engine::distance(transform().position(), target_point_firing) >= kArrivalDistance) {
+        // A halted soldier is still shoved by the others running past; one pushed off its
+        // spot between bursts would wait there for an arrival that never comes, hidden and
+        // silent, and the level could never end. It walks back instead.
+        if (!navmesh->has_path() && !golden_held_) {
+            go_to(target_point_firing);
+            if (!has_route_) request_firing_position();  // no way back: another position
+        }
+        return;
+    }
     halt();
     set_bool(kAfterFireRun, false);
     set_bool(kScaredRun, false);

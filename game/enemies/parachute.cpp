@@ -1,5 +1,6 @@
 #include "game/enemies/parachute.h"
 
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflect.h"
 
@@ -10,9 +11,13 @@ void Parachute::reflect(engine::Reflect<Parachute>& r) {
     r.on<&Parachute::shoot>("shoot");
 }
 
-// The fall itself is the physics body's: once bodies exist the soldier's body is made
-// dynamic with gravity here.
+// The fall is the physics body's: the soldier's body turns dynamic with gravity on. A soldier
+// without a body stays where it was placed and still opens fire on time.
 void Parachute::start() {
+    if (auto* body = game_object().get_component<engine::Rigidbody>()) {
+        body->set_kinematic(false);
+        body->set_use_gravity(true);
+    }
     invoke([this] { shoot(); }, kLandingDelay);
 }
 

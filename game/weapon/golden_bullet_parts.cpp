@@ -1,10 +1,13 @@
 #include "game/weapon/golden_bullet_parts.h"
 
+#include <algorithm>
+
 #include "game/core/pref_keys.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_field.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
@@ -141,6 +144,37 @@ void goBack_to_player::update() {
         engine::move_towards(transform().position(), home, speed * world().time().delta_time);
     transform().set_position(here);
     if (engine::distance(here, home) < kArriveDistance) arrive();
+}
+
+void tint_fader::reflect(engine::Reflect<tint_fader>& r) {
+    r.field("trail", &tint_fader::trail);
+    r.field("fade_speed", &tint_fader::fade_speed);
+    r.field("max_alpha", &tint_fader::max_alpha);
+    r.on<&tint_fader::fade_out>("fade_out");
+}
+
+engine::MeshRenderer* tint_fader::renderer() {
+    if (!renderer_) {
+        engine::GameObject* o = trail.get();
+        renderer_ = (o ? o : &game_object())->get_component<engine::MeshRenderer>();
+    }
+    return renderer_;
+}
+
+void tint_fader::fade_out() {
+    fading = true;
+}
+
+void tint_fader::update() {
+    if (!fading) return;
+    engine::MeshRenderer* r = renderer();
+    if (!r) {
+        fading = false;
+        return;
+    }
+    float& alpha = r->material.color.a;
+    alpha = std::min(max_alpha, alpha + fade_speed * world().time().delta_time);
+    if (alpha >= max_alpha) fading = false;
 }
 
 void goBack_to_player::arrive() {

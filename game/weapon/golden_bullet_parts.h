@@ -1,7 +1,7 @@
 #pragma once
 // The golden bullet's helpers: the starter that releases the barrel and muzzle-flash pieces
-// and starts the flight, the fire, flight and hit sounds, and the bullet camera's flight
-// back to the player.
+// and starts the flight, the fire, flight and hit sounds, the trail's tint fader, and the
+// bullet camera's flight back to the player.
 
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/component.h"
@@ -9,7 +9,8 @@
 
 namespace engine {
 class AudioSource;
-}
+class MeshRenderer;
+}  // namespace engine
 
 namespace game {
 
@@ -60,6 +61,25 @@ class golden_bullet_sounds : public engine::Component {
   private:
     engine::AudioSource* source() const;
     void play(const engine::AudioClipPtr& clip);
+};
+
+// On the bullet object, which "fade_out" reaches: once told, the tint alpha of the trail's
+// renderer (`trail`, else its own) rises by `fade_speed` a game second until `max_alpha`.
+class tint_fader : public engine::Component {
+  public:
+    engine::ObjectRef trail;
+    float fade_speed = 0.7f;
+    float max_alpha = 0.5f;
+    bool fading = false;
+
+    void update() override;
+    void fade_out();
+
+    static void reflect(engine::Reflect<tint_fader>& r);
+
+  private:
+    engine::MeshRenderer* renderer();
+    engine::MeshRenderer* renderer_ = nullptr;
 };
 
 // On the bullet camera: after the kill it keeps looking at the bullet while it exists and

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "game/enemies/enemy_damage.h"
+#include "game/weapon/player_bullet.h"
 #include "platform/anim/animation.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflect.h"
@@ -21,7 +21,6 @@ struct Names {
     engine::NameId interactive_sound{"interactive_sound"};
     engine::NameId golden_shot_stop{"golden_shot_stop_navmesh_agent"};
     engine::NameId play_golden_shot{"play_golden_shot"};
-    engine::NameId damage_is{"damage_is"};
     engine::NameId fade_out{"fade_out"};
     engine::NameId play_hit_sound{"play_hit_sound"};
     engine::NameId start_backing{"start_backing"};
@@ -156,14 +155,11 @@ void golden_effect_controller::manipulate_final_effect() {
     if (finished_) return;
     finished_ = true;
     if (engine::GameObject* gb = final_gb.get()) {
-        if (gb->compare_tag(names().body)) {
+        // The way a normal bullet damages: every kind of soldier takes it, whichever
+        // damage component it carries.
+        if (gb->compare_tag(names().body) || gb->compare_tag(names().enemy_soldier)) {
             bullet_damage_value = bullet_damage_capacity();
-            if (auto* damage = gb->get_component_in_parent<enemy_damage>()) {
-                damage->damage_is(kKillDamage);
-            }
-        } else if (gb->compare_tag(names().enemy_soldier)) {
-            bullet_damage_value = bullet_damage_capacity();
-            gb->send_message(names().damage_is, kKillDamage);
+            send_damage_to_soldier_of(*gb, kKillDamage);
         }
     }
     world().time().time_scale = 1;

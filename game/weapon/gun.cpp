@@ -59,12 +59,22 @@ const NameId kMsgZoomMoveTut("zoom_move_tut");
 const NameId kMsgFadeIn("fade_in");
 const NameId kMsgZoomPressed("zoom_pressed");
 const NameId kMsgNowMove("now_move");
+const NameId kTagDeadSoldier("dead_soldier");
 
 constexpr const char* kZoomParam = "zooming";
 constexpr const char* kZoomState = "state1";
 
 void set_active(const engine::ObjectRef& r, bool on) {
     if (GameObject* o = r.get()) o->set_active(on);
+}
+
+// The object a hit part belongs to: its soldier, which need not be the top of the hierarchy
+// (a soldier on an island tower stays under it), else the part's root.
+GameObject* owner_of(GameObject& part) {
+    for (GameObject* o = &part; o; o = o->parent()) {
+        if (o->compare_tag(kTagSoldier) || o->compare_tag(kTagDeadSoldier)) return o;
+    }
+    return part.root();
 }
 
 int pref_tut() {
@@ -372,7 +382,7 @@ void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
         } else {
             engine::Log::info("head shot blip is missing");
         }
-        target = target->root();
+        target = owner_of(*target);
         cons_bullet_miss = 0;
     }
     bool bullet = true;
@@ -388,7 +398,7 @@ void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
         bullet = is_rocket_launcher;
     } else if (target->compare_tag(kTagEnemy) || target->compare_tag(kTagSoldier) ||
                target->compare_tag(kTagBody)) {
-        target = target->root();
+        target = owner_of(*target);
         damage += kBodyDamage;
         cons_bullet_miss = 0;
     } else {

@@ -139,8 +139,11 @@ class Gun : public engine::Component {
     static void reset_attempt_statics();
     static void reflect(engine::Reflect<Gun>& r);
 
-  private:
+    // What a shot does to the collider its ray hit, at `hit_point`: the damage it sends with
+    // the player bullet, or the golden bullet on the last soldier.
     void resolve_hit(engine::GameObject* hit_object, engine::Vec3 hit_point);
+
+  private:
     void launch_golden_bullet(engine::GameObject* target, engine::Vec3 hit_point);
     void launch_player_bullet(engine::GameObject* target, float damage, engine::Vec3 hit_point);
     void miss_penalty();

@@ -36,8 +36,8 @@ const NameId kMsgExplodeBarrelRocket("explode_barrel_rocket");
 const NameId kMsgWoodHit("wood_hit_sound");
 const NameId kMsgRocketHit("rocket_hit");
 
-// The soldier's damage component and the helicopter controller are looked up by name, so
-// the bullet works with whatever enemy types the level registers.
+// The helicopter controller is looked up by name, so the bullet works with whatever enemy
+// types the level registers.
 const engine::TypeInfo* type_named(const char* name) {
     return engine::TypeRegistry::instance().find(name);
 }
@@ -50,15 +50,12 @@ bool is_helicopter(const GameObject& o) {
 
 }  // namespace
 
-void send_damage_to_soldier_of(GameObject& part, float amount) {
-    const engine::TypeInfo* dmg = type_named("enemy_damage");
-    for (GameObject* o = &part; o && dmg; o = o->parent()) {
-        if (o->get_component(*dmg)) {
-            o->send_message(kMsgDamage, amount);
-            return;
-        }
+bool send_damage_to_soldier_of(GameObject& part, float amount) {
+    // The first taker only: a soldier standing on a tower must not pass the hit on to it.
+    for (GameObject* o = &part; o; o = o->parent()) {
+        if (o->send_message(kMsgDamage, amount)) return true;
     }
-    part.send_message(kMsgDamage, amount);
+    return false;
 }
 
 void player_bullet_mover::reflect(engine::Reflect<player_bullet_mover>& r) {

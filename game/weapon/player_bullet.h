@@ -65,8 +65,9 @@ class rocket_damage_controller : public engine::Component {
     engine::Task blast_after_a_frame();
 };
 
-// The message "damage_is" to the enemy_damage of a soldier part (or the part itself when
-// no enemy_damage is found above it).
-void send_damage_to_soldier_of(engine::GameObject& part, float amount);
+// The message "damage_is" to a soldier part, or else to the nearest of its parents that takes
+// it: whichever damage component the soldier carries (enemy_damage, or the clip-animated
+// soldier's enemy_controller). Returns whether one took it.
+bool send_damage_to_soldier_of(engine::GameObject& part, float amount);
 
 }  // namespace game

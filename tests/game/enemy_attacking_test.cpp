@@ -21,6 +21,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
 #include "platform/app/engine_systems.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 
 namespace gametest {
@@ -495,6 +496,36 @@ TEST_F(EnemyAttack, ShippedTowerSoldierCyclesThroughShootingAndCrouching) {
     EXPECT_GT(a->bullet_count, cycles);
     EXPECT_EQ(a->bullet_count, shots());
     EXPECT_NEAR((s->transform().position() - engine::Vec3{3, 6, 40}).length(), 0, 1e-4f);
+    world->clear();
+}
+
+// The shipped paradrop soldier let go high over the ground: it falls onto its feet, and 4 s
+// after it appeared the canopy is gone and it fires from where it landed.
+TEST_F(EnemyAttack, ShippedParadropSoldierFallsOntoTheGroundAndOpensFire) {
+    const char* dir = std::getenv("SNIPER_CONTENT");
+    scenes().set_content_dir(dir && *dir ? dir : "content");
+    auto systems = std::make_unique<engine::EngineSystems>(*world, true);
+    engine::GameObject& ground = world->create("Ground");
+    ground.transform().set_position({0, -0.5f, 40});
+    ground.add_component<engine::BoxCollider>()->set_size({60, 1, 60});
+    engine::GameObject* s =
+        scenes().instantiate("soldier_paradrop", {3, 20, 40}, engine::Quat::identity());
+    ASSERT_NE(s, nullptr);
+    auto* a = s->get_component<enemy_attacking_tower>();
+    ASSERT_NE(a, nullptr);
+    engine::GameObject* canopy = s->find_child("Parachute");
+    ASSERT_NE(canopy, nullptr);
+    frames(60 * 3);
+    EXPECT_NEAR(s->transform().position().y, 0, 0.05f);  // on its feet
+    EXPECT_TRUE(canopy->active_self());
+    EXPECT_FALSE(a->enabled());
+    EXPECT_EQ(a->bullet_count, 0);
+    frames(60 + 2);
+    EXPECT_FALSE(canopy->active_self());
+    EXPECT_TRUE(a->enabled());
+    ASSERT_TRUE(run_until([&] { return a->bullet_count > 0; }, 600));
+    EXPECT_NEAR(s->transform().position().y, 0, 0.05f);
+    EXPECT_NEAR(s->transform().position().x, 3, 0.05f);
     world->clear();
 }
 

@@ -339,6 +339,30 @@ TEST_F(NavSoldierTest, AlarmedSoldierFightsFromALowWallAndMovesOnAfterFifteenBur
     EXPECT_EQ(s.gun->bullet_count, 48);
 }
 
+// Halted at its wall, a soldier is still shoved about by the crowd. Pushed out of the arrival
+// distance between two bursts, it stood there for good, crouched and silent, and the level
+// could be neither won nor lost; it walks back and fights on.
+TEST_F(NavSoldierTest, SoldierPushedOffItsWallSpotWalksBackAndFightsOn) {
+    add_wandering({4, 0, 0});
+    add_wandering({-4, 0, 0});
+    const Vec3 wall{6, 0, 6};
+    add_wall(wall);
+    Soldier s = make_soldier({0, 0, 0});
+    frames(1);
+    alarm(s);
+    ASSERT_TRUE(run_until([&] { return wall_bursts() == 2; }, 15));
+    ASSERT_TRUE(run_until([&] { return !s.move->crouching; }, 5));
+    ASSERT_FALSE(s.agent->has_path());
+
+    // As a soldier running past leaves it: off the spot, halted, between bursts.
+    ASSERT_TRUE(s.agent->warp(wall + Vec3{1.6f, 0, 0.8f}));
+    ASSERT_GE(flat_distance(s.pos(), wall), 1.5f);
+    ASSERT_TRUE(run_until([&] { return wall_bursts() == 4; }, 15));
+    EXPECT_LT(flat_distance(s.pos(), wall), 1.0f);
+    EXPECT_EQ(s.move->recieve_pos_firing, 0);
+    EXPECT_EQ(s.move->fifteen_times, 4);
+}
+
 TEST_F(NavSoldierTest, AlarmBeforeStartUpGoesToCoverAndPillarsAreWorkedEachTime) {
     add_wandering({10, 0, 10});
     add_wandering({-10, 0, 10});

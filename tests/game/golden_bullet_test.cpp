@@ -4,9 +4,12 @@
 #include <algorithm>
 
 #include "damage_fixture.h"
+#include "game/core/singleton.h"
 #include "game/weapon/golden_bullet_parts.h"
+#include "game/weapon/gun.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace gametest {
 namespace {
@@ -137,6 +140,107 @@ TEST_F(GoldenBullet, TargetsByTag) {
         frames(60);
         EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
     }
+}
+
+// The first object tagged `tag` under `root`, depth first.
+engine::GameObject* part_tagged(engine::GameObject& root, const char* tag) {
+    engine::GameObject* found = nullptr;
+    root.visit([&](const engine::GameObject& o) {
+        if (!found && o.compare_tag(engine::NameId(tag)))
+            found = const_cast<engine::GameObject*>(&o);
+        return !found;
+    });
+    return found;
+}
+
+// The gun's shot on the last soldier of every kind, on each part the gun counts as a soldier
+// hit: the golden bullet flies, kills him whichever damage component he carries, and the
+// level is won. The island tower's soldier passes the hit on to nothing he stands on.
+TEST_F(GoldenBullet, KillsTheLastSoldierOfEveryKindOnHeadAndBody) {
+    world->destroy(*target.root);  // the fixture's own soldier is not in this level
+    frames(1);
+    auto* manager = world->create("bullet_manager").add_component<game::bullet_manager>();
+    game::Singleton<game::bullet_manager>::set_mInstance(manager);
+    engine::GameObject& gun_obj = world->create("Gun");
+    gun_obj.transform().set_position({0, 1.5f, 0});
+    auto* gun = gun_obj.add_component<game::Gun>();
+    gun->golden_bullet_obj = templ("golden_bullet");
+
+    const char* kinds[] = {"soldier_patrol",       "soldier_active",      "soldier_clip",
+                           "soldier_paradrop",     "soldier_paratrooper", "soldier_tower",
+                           "soldier_tower_island", "enemy_soldier"};
+    for (const char* kind : kinds) {
+        for (const char* part_tag : {"head", "body"}) {
+            SCOPED_TRACE(std::string(kind) + " hit on the " + part_tag);
+            game::GameManager::reset_level_counters();
+            engine::GameObject& stand = world->create("Stand");
+            auto* below = stand.add_component<heard_probe>();
+            // The island tower's soldier stays under what it stands on.
+            const bool on_stand = std::string(kind) == "soldier_tower_island";
+            engine::GameObject* soldier = scenes().instantiate(
+                kind, {0, 0, 60}, engine::Quat::identity(), on_stand ? &stand : nullptr);
+            ASSERT_NE(soldier, nullptr);
+            engine::ObjectRef soldier_ref = soldier;
+            auto* end = world->create("Level").add_component<game::GameManager>();
+            frames(2);
+            game::GameManager::waves_completed = true;
+            ASSERT_TRUE(manager->should_golden_bullet());
+
+            engine::GameObject* part = part_tagged(*soldier, part_tag);
+            ASSERT_NE(part, nullptr);
+            gun->resolve_hit(part, part->transform().position());
+            ASSERT_TRUE(golden_effect_controller::is_golden_bullet);
+            for (int i = 0; i < 600 && !end->is_game_ended(); ++i)
+                world->step(1.0f / 60);
+            EXPECT_TRUE(end->is_game_ended());
+            EXPECT_TRUE(end->is_game_status);  // won
+            EXPECT_EQ(game::GameManager::soldier_killed, 1);
+            ASSERT_TRUE(soldier_ref.alive());
+            EXPECT_EQ(soldier_ref->tag_name(), "dead_soldier");
+            EXPECT_EQ(below->count("damage_is 10000"), 0);
+
+            for (int i = 0; i < 600 && golden_effect_controller::is_golden_bullet; ++i)
+                world->step(1.0f / 60);
+            EXPECT_FALSE(golden_effect_controller::is_golden_bullet);
+            world->destroy(*soldier_ref.get());
+            world->destroy(stand);
+            world->destroy(end->game_object());
+            frames(1);
+        }
+    }
+    game::Singleton<game::bullet_manager>::set_mInstance(nullptr);
+}
+
+// "fade_out" at the start of the flight brings the shipped bullet's trail up from clear, by
+// 0.7 of alpha a game second; told on its own, a fader stops at 0.5.
+TEST_F(GoldenBullet, TrailFadesInFromTheStartOfTheFlightUpToHalf) {
+    engine::ObjectRef bullet = fire(target.body);
+    ASSERT_TRUE(bullet.alive());
+    engine::GameObject* trail = bullet->find_child("Trail");
+    ASSERT_NE(trail, nullptr);
+    auto* look = trail->get_component<engine::MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(look->material.transparent);
+    EXPECT_EQ(look->material.color.a, 0.0f);
+    float game_time = 0, last_dt = 0;
+    for (int i = 0; i < 8; ++i) {
+        world->step(1.0f / 60);
+        last_dt = world->time().delta_time;
+        game_time += last_dt;
+    }
+    ASSERT_TRUE(bullet.alive());  // still in flight
+    EXPECT_GT(look->material.color.a, 0.7f * (game_time - last_dt) - 1e-4f);
+    EXPECT_LE(look->material.color.a, 0.7f * game_time + 1e-4f);
+
+    engine::GameObject& plain = world->create("Plain");
+    auto* plain_look = plain.add_component<engine::MeshRenderer>();
+    plain_look->material.color.a = 0;
+    plain.add_component<game::tint_fader>();
+    frames(30);
+    EXPECT_EQ(plain_look->material.color.a, 0.0f);  // not before it is told
+    plain.send_message("fade_out");
+    frames(120);
+    EXPECT_FLOAT_EQ(plain_look->material.color.a, 0.5f);
 }
 
 TEST_F(GoldenBullet, ATargetThatWentStillEndsTheSlowMotion) {

@@ -6,6 +6,8 @@
 #include "game/enemies/soldier_stand_in.h"
 #include "game/enemies/wave_manager.h"
 #include "game_fixture.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/random.h"
 
 namespace gametest {
@@ -417,6 +419,33 @@ TEST_F(GameTest, ParachuteDropsFourSecondsAfterLanding) {
     EXPECT_TRUE(canopy.active_self());
     world->time().time_scale = 1;
     frames(12);
+    EXPECT_FALSE(canopy.active_self());
+}
+
+// The body that was kinematic until now falls under gravity and comes to rest on the ground;
+// the canopy goes and the attack starts on the same 4 s as without a body.
+TEST_F(GameTest, ParachuteLetsTheSoldiersBodyFallOntoTheGround) {
+    engine::EngineSystems systems(*world, true);
+    engine::GameObject& ground = world->create("Ground");
+    ground.transform().set_position({0, -0.5f, 0});
+    ground.add_component<engine::BoxCollider>()->set_size({40, 1, 40});
+    engine::GameObject& soldier = world->create("Paratrooper");
+    soldier.transform().set_position({0, 12, 0});
+    soldier.add_component<engine::BoxCollider>()->set_size({0.6f, 1.8f, 0.6f});
+    auto* body = soldier.add_component<engine::Rigidbody>();
+    body->set_kinematic(true);
+    body->set_use_gravity(false);
+    engine::GameObject& canopy = world->create("Canopy", &soldier);
+    soldier.add_component<game::Parachute>()->parachute = canopy.ref();
+    frames(1);
+    EXPECT_FALSE(body->is_kinematic());
+    EXPECT_TRUE(body->use_gravity());
+    frames(60);
+    const float after_a_second = soldier.transform().position().y;
+    EXPECT_LT(after_a_second, 9.0f);  // about 4.9 units in the first second
+    EXPECT_GT(after_a_second, 5.0f);
+    frames(180);
+    EXPECT_NEAR(soldier.transform().position().y, 0.9f, 0.05f);
     EXPECT_FALSE(canopy.active_self());
 }
 
