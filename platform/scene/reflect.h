@@ -297,4 +297,28 @@ void Reflect<T>::field(std::string_view name, Member Owner::*member) {
     detail::add_field(info_, std::move(f));
 }
 
+template <class T>
+template <class Member, class Owner, class Valid>
+void Reflect<T>::field(std::string_view name, Member Owner::*member, Valid valid) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    FieldInfo f;
+    f.name = name;
+    f.read = [member, valid](Component& c, const json& j, LoadContext& ctx, std::string& err) {
+        Member tmp{};
+        if (!FieldCodec<Member>::read(j, tmp, ctx, err) || !valid(std::as_const(tmp), err)) {
+            return false;
+        }
+        static_cast<Owner&>(static_cast<T&>(c)).*member = std::move(tmp);
+        return true;
+    };
+    f.check = [valid](const json& j, LoadContext& ctx, std::string& err) {
+        Member tmp{};
+        return FieldCodec<Member>::read(j, tmp, ctx, err) && valid(std::as_const(tmp), err);
+    };
+    f.write = [member](const Component& c, json& j) {
+        FieldCodec<Member>::write(static_cast<const Owner&>(static_cast<const T&>(c)).*member, j);
+    };
+    detail::add_field(info_, std::move(f));
+}
+
 }  // namespace engine
