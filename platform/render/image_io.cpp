@@ -118,13 +118,13 @@ const Texture* TextureLibrary::get(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
     std::unique_ptr<Texture> tex;
     if (!is_safe_picture_name(name)) {
-        Log::error("picture \"" + std::string(name) + "\": not a usable picture name");
+        Log::error("picture " + quote_for_log(name) + ": not a usable picture name");
     } else {
         tex = std::make_unique<Texture>();
         tex->name = name;
         std::string err;
         if (!load_image_file(content_dir_ + "/pictures/" + std::string(name) + ".png", *tex, err)) {
-            Log::error("picture \"" + std::string(name) + "\" did not load: " + err);
+            Log::error("picture " + quote_for_log(name) + " did not load: " + err);
             tex.reset();
         }
     }
