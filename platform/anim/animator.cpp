@@ -12,7 +12,10 @@
 namespace engine {
 
 void Animator::reflect(Reflect<Animator>& r) {
-    r.field("controller", &Animator::controller);
+    // A controller file that does not read refuses the scene or template naming it.
+    r.field("controller", &Animator::controller, [](const std::string& name, std::string& err) {
+        return name.empty() || ClipLibrary::instance().controller(name, err) != nullptr;
+    });
     r.field("speed", &Animator::speed);
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/log.h"
+#include "platform/scene/reflect.h"
+
 namespace engine {
 
 using json = nlohmann::json;
@@ -145,21 +148,23 @@ bool read_keys(const json& j, const char* what, std::vector<float>& times,
     for (std::size_t i = 0; i < j.size(); ++i) {
         const json& k = j[i];
         bool ok = k.is_array() && k.size() == 4;
-        for (std::size_t c = 0; ok && c < 4; ++c) {
-            ok = k[c].is_number() && std::isfinite(k[c].get<float>());
-        }
+        float f[4] = {};
+        std::string why;
+        for (std::size_t c = 0; ok && c < 4; ++c)
+            ok = read_number(k[c], f[c], why);
         if (!ok) {
-            error = std::string(what) + " key " + std::to_string(i) + ": expected [time, x, y, z]";
+            error = std::string(what) + " key " + std::to_string(i) + ": expected [time, x, y, z]" +
+                    (why.empty() ? "" : " (" + why + ")");
             return false;
         }
-        float t = k[0].get<float>();
+        const float t = f[0];
         if (t < 0 || (!times.empty() && t < times.back())) {
             error = std::string(what) + " key " + std::to_string(i) +
                     ": times must be ascending and not negative";
             return false;
         }
         times.push_back(t);
-        values.push_back({k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+        values.push_back({f[1], f[2], f[3]});
         last_time = std::max(last_time, t);
     }
     return true;
@@ -176,7 +181,7 @@ bool read_track(const json& j, ClipTrack& out, float& last_time, std::string& er
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() != "path" && it.key() != "position" && it.key() != "rotation") {
-            error = "unknown field \"" + it.key() + "\"";
+            error = "unknown field " + quote_for_log(it.key());
             return false;
         }
     }
@@ -210,11 +215,11 @@ bool parse_clip(const json& j, std::string_view default_name, Clip& out, std::st
         out.name = j["name"].get<std::string>();
     }
     if (out.name.empty()) return error = "a clip needs a \"name\"", false;
-    const std::string where = "clip \"" + out.name + "\"";
+    const std::string where = "clip " + quote_for_log(out.name);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         if (k != "name" && k != "length" && k != "wrap" && k != "tracks") {
-            error = where + ": unknown field \"" + k + "\"";
+            error = where + ": unknown field " + quote_for_log(k);
             return false;
         }
     }
@@ -246,9 +251,9 @@ bool parse_clip(const json& j, std::string_view default_name, Clip& out, std::st
     }
     out.length = last_time;
     if (j.contains("length")) {
-        if (!j["length"].is_number())
-            return error = where + ": \"length\": expected a number", false;
-        out.length = j["length"].get<float>();
+        std::string why;
+        if (!read_number(j["length"], out.length, why))
+            return error = where + ": \"length\": " + why, false;
     }
     if (!std::isfinite(out.length) || out.length <= 0) {
         error = where + ": the length must be above 0 seconds";

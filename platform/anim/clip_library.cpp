@@ -60,42 +60,67 @@ void ClipLibrary::check_content_dir() {
 
 std::shared_ptr<const Clip> ClipLibrary::clip(std::string_view ref) {
     if (auto it = added_.find(ref); it != added_.end()) return it->second;
-    const File& f = file(file_part(ref));
-    if (!f.ok) return nullptr;  // the file's fault is already logged
+    File& f = file(file_part(ref));
+    if (!f.ok) {
+        report_file(f);
+        return nullptr;
+    }
     const bool named = ref.find(':') != std::string_view::npos;
     if (!named && f.clips.size() == 1) return f.clips.front();
     const std::string_view want = clip_part(ref);
     for (const auto& c : f.clips) {
         if (c->name == want) return c;
     }
-    report("clip " + std::string(ref), "animation clip \"" + std::string(want) +
-                                           "\" not found in animations/" +
-                                           std::string(file_part(ref)) + ".json");
+    report("clip " + std::string(ref), "animation clip " + quote_for_log(want) +
+                                           " not found in animations/" +
+                                           cut_for_log(file_part(ref)) + ".json");
     return nullptr;
 }
 
 std::shared_ptr<const AnimatorController> ClipLibrary::controller(std::string_view name) {
+    std::string error;
+    auto c = controller(name, error);
+    if (c) return c;
+    File& f = file(name);
+    if (f.ok) {
+        report("controller " + std::string(name), error);
+    } else {
+        report_file(f);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const AnimatorController> ClipLibrary::controller(std::string_view name,
+                                                                  std::string& error) {
     const File& f = file(name);
-    if (!f.ok) return nullptr;
+    if (!f.ok) {
+        error =
+            f.error.empty() ? "animations/" + cut_for_log(name) + ".json names itself" : f.error;
+        return nullptr;
+    }
     if (!f.controller) {
-        report("controller " + std::string(name),
-               "animations/" + std::string(name) + ".json is a clip file, not a controller");
+        error = "animations/" + cut_for_log(name) + ".json is a clip file, not a controller";
     }
     return f.controller;
 }
 
-const ClipLibrary::File& ClipLibrary::file(std::string_view name) {
-    static const File kNone;
+void ClipLibrary::report_file(File& f) {
+    // A file asked for its own clips while it is read has no fault (yet).
+    if (f.reported || f.error.empty()) return;
+    f.reported = true;
+    Log::error(f.error);
+}
+
+ClipLibrary::File& ClipLibrary::file(std::string_view name) {
+    static File kNone;
     check_content_dir();
     if (auto it = files_.find(name); it != files_.end()) return it->second;
     if (loading_.count(name)) return kNone;  // a controller that names its own file's clips
     std::string key(name);
     loading_.insert(key);
     File f;
-    std::string error;
-    f.ok = load_file(key, f, error);
+    f.ok = load_file(key, f, f.error);
     loading_.erase(key);
-    if (!f.ok) report("file " + key, error);
     return files_.insert_or_assign(key, std::move(f)).first->second;
 }
 
@@ -108,7 +133,7 @@ bool ClipLibrary::load_file(const std::string& name, File& out, std::string& err
         // Names are plain words: never a path that leaves the content folder.
         if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
             name.find("..") != std::string::npos) {
-            error = "bad animation file name \"" + name + "\"";
+            error = "bad animation file name " + quote_for_log(name);
             return false;
         }
         path = content_dir_ + "/" + path;
@@ -133,8 +158,9 @@ bool ClipLibrary::load_file(const std::string& name, File& out, std::string& err
         std::vector<std::string> missing;
         ctrl->resolve_clips([this](std::string_view ref) { return clip(ref); }, missing);
         for (const std::string& ref : missing) {
-            report("state clip " + name + " " + ref,
-                   path + ": animation clip \"" + ref + "\" not found (its state plays no pose)");
+            report("state clip " + name + " " + ref, path + ": animation clip " +
+                                                         quote_for_log(ref) +
+                                                         " not found (its state plays no pose)");
         }
         out.clips = ctrl->clips;
         out.controller = std::move(ctrl);

@@ -30,6 +30,9 @@ class ClipLibrary {
     // The controller of content/animations/NAME.json; nullptr (logged once) when absent or
     // broken. Its states hold their clips.
     std::shared_ptr<const AnimatorController> controller(std::string_view name);
+    // The same without logging: nullptr with `error` naming the file and its fault (a scene
+    // naming a broken controller is refused with that line instead).
+    std::shared_ptr<const AnimatorController> controller(std::string_view name, std::string& error);
 
     // A clip made in code, found by `ref` ("Shoot" or "rifle:Shoot").
     void add_clip(std::string ref, Clip clip);
@@ -46,11 +49,14 @@ class ClipLibrary {
   private:
     struct File {
         bool ok = false;
+        std::string error;      // why it is not ok
+        bool reported = false;  // the error is logged
         std::vector<std::shared_ptr<const Clip>> clips;
         std::shared_ptr<const AnimatorController> controller;
     };
 
-    const File& file(std::string_view name);
+    File& file(std::string_view name);
+    void report_file(File& f);
     bool load_file(const std::string& name, File& out, std::string& error);
     void check_content_dir();
     void report(const std::string& key, const std::string& line);

@@ -4,9 +4,10 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
-namespace engine {
+#include "platform/scene/log.h"
+#include "platform/scene/reflect.h"
 
-using json = nlohmann::json;
+namespace engine {
 
 int AnimatorController::find_state(std::string_view state_name) const {
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -59,7 +60,7 @@ bool only_fields(const json& j, std::initializer_list<const char*> allowed, std:
         for (const char* a : allowed)
             known = known || it.key() == a;
         if (!known) {
-            error = "unknown field \"" + it.key() + "\"";
+            error = "unknown field " + quote_for_log(it.key());
             return false;
         }
     }
@@ -75,10 +76,8 @@ bool get_text(const json& j, const char* key, std::string& out, std::string& err
 
 bool get_number(const json& j, const char* key, float& out, std::string& error) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number() || !std::isfinite(j[key].get<float>())) {
-        return error = std::string("\"") + key + "\": expected a number", false;
-    }
-    out = j[key].get<float>();
+    if (!read_number(j[key], out, error))
+        return error = std::string("\"") + key + "\": " + error, false;
     return true;
 }
 
@@ -134,20 +133,20 @@ bool read_condition(const json& j, const AnimatorController& c, AnimCondition& o
     std::string param;
     if (!get_text(j, "param", param, error)) return false;
     out.param = c.find_param(param);
-    if (out.param < 0) return error = "unknown parameter \"" + param + "\"", false;
+    if (out.param < 0) return error = "unknown parameter " + quote_for_log(param), false;
     const bool is_bool = c.params[static_cast<std::size_t>(out.param)].type == ParamType::Bool;
     const int tests = static_cast<int>(j.contains("is")) + static_cast<int>(j.contains("greater")) +
                       static_cast<int>(j.contains("less"));
     if (tests != 1) return error = "give exactly one of \"is\", \"greater\" or \"less\"", false;
     if (j.contains("is")) {
         if (!is_bool)
-            return error = "\"" + param + "\" is a float: use \"greater\" or \"less\"", false;
+            return error = quote_for_log(param) + " is a float: use \"greater\" or \"less\"", false;
         bool v = true;
         if (!get_bool(j, "is", v, error)) return false;
         out.mode = v ? ConditionMode::IsTrue : ConditionMode::IsFalse;
         return true;
     }
-    if (is_bool) return error = "\"" + param + "\" is a bool: use \"is\"", false;
+    if (is_bool) return error = quote_for_log(param) + " is a bool: use \"is\"", false;
     out.mode = j.contains("greater") ? ConditionMode::Greater : ConditionMode::Less;
     return get_number(j, out.mode == ConditionMode::Greater ? "greater" : "less", out.threshold,
                       error);
@@ -169,10 +168,10 @@ bool read_transition(const json& j, const AnimatorController& c, bool any, AnimT
     if (!get_text(j, "from", from, error) || !get_text(j, "to", to, error)) return false;
     if (!any) {
         t.from = c.find_state(from);
-        if (t.from < 0) return error = "\"from\": unknown state \"" + from + "\"", false;
+        if (t.from < 0) return error = "\"from\": unknown state " + quote_for_log(from), false;
     }
     t.to = c.find_state(to);
-    if (t.to < 0) return error = "\"to\": unknown state \"" + to + "\"", false;
+    if (t.to < 0) return error = "\"to\": unknown state " + quote_for_log(to), false;
     t.has_exit_time = j.contains("exit_time");
     if (!get_bool(j, "has_exit_time", t.has_exit_time, error) ||
         !get_number(j, "exit_time", t.exit_time, error) ||
@@ -232,7 +231,7 @@ bool parse_controller(const json& j, std::string_view name, AnimatorController& 
             return false;
         }
         if (out.find_param(p.name) >= 0) {
-            error = "parameter \"" + p.name + "\" is given twice";
+            error = "parameter " + quote_for_log(p.name) + " is given twice";
             return false;
         }
         out.params.push_back(std::move(p));
@@ -245,7 +244,7 @@ bool parse_controller(const json& j, std::string_view name, AnimatorController& 
                  return false;
              }
              if (out.find_state(s.name.str()) >= 0) {
-                 error = "state \"" + s.name.str() + "\" is given twice";
+                 error = "state " + quote_for_log(s.name.str()) + " is given twice";
                  return false;
              }
              out.states.push_back(std::move(s));
@@ -258,7 +257,8 @@ bool parse_controller(const json& j, std::string_view name, AnimatorController& 
     if (!default_state.empty()) {
         out.default_state = out.find_state(default_state);
         if (out.default_state < 0) {
-            return error = "\"default_state\": unknown state \"" + default_state + "\"", false;
+            return error = "\"default_state\": unknown state " + quote_for_log(default_state),
+                   false;
         }
     }
     out.by_state.resize(out.states.size());

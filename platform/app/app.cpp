@@ -127,8 +127,9 @@ void build_dump(World& world, const GameHooks& hooks, nlohmann::json& out) {
     out["time"] = world.time().time;
     out["time_scale"] = world.time().time_scale;
     nlohmann::json prefs = nlohmann::json::object();
-    for (const auto& [key, value] : Prefs::instance().all()) {
-        std::visit([&](const auto& v) { prefs[key] = v; }, value);
+    for (const auto& entry : Prefs::instance().all()) {
+        // Not a structured binding: clang before 16 cannot capture one (the fuzz build).
+        std::visit([&](const auto& v) { prefs[entry.first] = v; }, entry.second);
     }
     out["prefs"] = std::move(prefs);
     out["objects"] = world.object_count();

@@ -128,8 +128,8 @@ AudioClipPtr AudioClipLibrary::get(std::string_view name, const std::string& con
 
     AudioClipPtr clip;
     if (!valid_name(name)) {
-        Log::error("audio: refused the sound name \"" + std::string(name) +
-                   "\" (a path below sounds/ without \"..\")");
+        Log::error("audio: refused the sound name " + quote_for_log(name) +
+                   " (a path below sounds/ without \"..\")");
         clip = AudioClip::empty_clip(std::string(name));
     } else {
         namespace fs = std::filesystem;
@@ -144,7 +144,7 @@ AudioClipPtr AudioClipLibrary::get(std::string_view name, const std::string& con
             path = stem + ".ogg";
         }
         if (path.empty()) {
-            Log::error("audio: no sound \"" + std::string(name) + "\" in " + content_dir +
+            Log::error("audio: no sound " + quote_for_log(name) + " in " + content_dir +
                        "/sounds (looked for .wav and .ogg)");
             clip = AudioClip::empty_clip(std::string(name));
         } else {

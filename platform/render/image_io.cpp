@@ -9,12 +9,30 @@
 
 namespace engine {
 
+namespace {
+
+// Far above any picture of the game. The header is checked before stb_image allocates, so a
+// damaged one cannot ask for gigabytes.
+constexpr int kMaxPictureSide = 4096;
+
+bool size_ok(int w, int h, std::string& error) {
+    if (w <= kMaxPictureSide && h <= kMaxPictureSide) return true;
+    error = "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels: more than " +
+            std::to_string(kMaxPictureSide) + " a side";
+    return false;
+}
+
+}  // namespace
+
 bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out, std::string& error) {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         error = "no picture data";
         return false;
     }
     int w = 0, h = 0, n = 0;
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) && !size_ok(w, h, error)) {
+        return false;
+    }
     stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) {
         error = std::string("not a picture (") +
@@ -31,6 +49,10 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out, std:
 
 bool load_image_file(const std::string& path, Texture& out, std::string& error) {
     int w = 0, h = 0, n = 0;
+    if (stbi_info(path.c_str(), &w, &h, &n) && !size_ok(w, h, error)) {
+        error = path + ": " + error;
+        return false;
+    }
     stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!px) {
         error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
@@ -96,13 +118,13 @@ const Texture* TextureLibrary::get(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
     std::unique_ptr<Texture> tex;
     if (!is_safe_picture_name(name)) {
-        Log::error("picture \"" + std::string(name) + "\": not a usable picture name");
+        Log::error("picture " + quote_for_log(name) + ": not a usable picture name");
     } else {
         tex = std::make_unique<Texture>();
         tex->name = name;
         std::string err;
         if (!load_image_file(content_dir_ + "/pictures/" + std::string(name) + ".png", *tex, err)) {
-            Log::error("picture \"" + std::string(name) + "\" did not load: " + err);
+            Log::error("picture " + quote_for_log(name) + " did not load: " + err);
             tex.reset();
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/render/render_codecs.h"
 
+#include "platform/scene/log.h"
+
 namespace engine::detail {
 namespace {
 
@@ -21,7 +23,7 @@ bool only_keys(const json& j, std::initializer_list<std::string_view> keys, std:
         for (std::string_view k : keys)
             known = known || it.key() == k;
         if (!known) {
-            err = "unknown key \"" + it.key() + "\"";
+            err = "unknown key " + quote_for_log(it.key());
             return false;
         }
     }

@@ -29,8 +29,8 @@ namespace detail {
 template <class E, std::size_t N>
 bool read_named_enum(const json& j, E& out, const std::pair<std::string_view, E> (&names)[N],
                      std::string& err) {
-    if (j.is_number_integer()) {
-        const int v = j.get<int>();
+    int v = 0;
+    if (std::string why; j.is_number_integer() && read_whole(j, v, why)) {
         for (const auto& [n, e] : names) {
             if (static_cast<int>(e) == v) {
                 out = e;

@@ -101,6 +101,11 @@ class Reflect {
 
     template <class Member, class Owner>
     void field(std::string_view name, Member Owner::*member);  // defined in reflect.h
+    // A field whose value also has to pass `valid(const Member&, std::string& error)` (a
+    // file it names must read, say), checked with the rest of the file before anything is
+    // made.
+    template <class Member, class Owner, class Valid>
+    void field(std::string_view name, Member Owner::*member, Valid valid);
 
     template <class Parent>
     void base() {

@@ -76,4 +76,21 @@ void Log::set_echo(bool on) {
     ring().echo = on;
 }
 
+std::string cut_for_log(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return std::string(text);
+    std::size_t end = max;
+    // Back up over continuation bytes (10xxxxxx) so a character is not split in two.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+         ++i) {
+        --end;
+    }
+    std::string out(text.substr(0, end));
+    out += "...";
+    return out;
+}
+
+std::string quote_for_log(std::string_view text) {
+    return "\"" + cut_for_log(text) + "\"";
+}
+
 }  // namespace engine

@@ -30,4 +30,11 @@ class Log {
     static constexpr std::size_t kCapacity = 2048;
 };
 
+// Text from outside (a file's bytes, a name it gives) as it may appear in a log line: at
+// most `max` bytes, cut on a UTF-8 boundary and marked with "..." when it was longer.
+// quote_for_log() wraps the same in double quotes.
+constexpr std::size_t kLogQuoteLimit = 200;
+std::string cut_for_log(std::string_view text, std::size_t max = kLogQuoteLimit);
+std::string quote_for_log(std::string_view text);
+
 }  // namespace engine

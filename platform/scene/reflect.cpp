@@ -1,6 +1,14 @@
 #include "platform/scene/reflect.h"
 
+#include <cstdio>
+
 namespace engine::detail {
+
+std::string out_of_range(double max) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "number out of range (at most %g either way)", max);
+    return buf;
+}
 
 bool parse_hex_colour(std::string_view s, Color& out) {
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;

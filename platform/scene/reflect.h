@@ -7,9 +7,13 @@
 // object references {"ref": local_id} or null; templates by name or null; lists as arrays.
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -25,6 +29,42 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 namespace detail {
+std::string out_of_range(double max);
+}
+
+// A file's number into a C++ number, range-checked on the JSON value itself so that nothing
+// is cut to fit (4294967296 is not an int 0) or made infinite (1e39 is not a float). Every
+// reader of numbers from outside bytes goes through these two.
+template <class T>
+bool read_whole(const json& j, T& out, std::string& err) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    if (!j.is_number_integer()) return err = "expected a whole number", false;
+    const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                             : std::in_range<T>(j.get<std::int64_t>());
+    if (!fits) {
+        err = "expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
+              " to " + std::to_string(std::numeric_limits<T>::max());
+        return false;
+    }
+    out = j.is_number_unsigned() ? static_cast<T>(j.get<std::uint64_t>())
+                                 : static_cast<T>(j.get<std::int64_t>());
+    return true;
+}
+
+template <class T>
+bool read_number(const json& j, T& out, std::string& err) {
+    static_assert(std::is_floating_point_v<T>);
+    if (!j.is_number()) return err = "expected a number", false;
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
+        err = detail::out_of_range(static_cast<double>(std::numeric_limits<T>::max()));
+        return false;
+    }
+    out = static_cast<T>(v);
+    return true;
+}
+
+namespace detail {
 inline bool numbers(const json& j, float* out, std::size_t n, std::string& err) {
     if (!j.is_array() || j.size() != n) {
         err = "expected an array of " + std::to_string(n) + " numbers";
@@ -35,7 +75,10 @@ inline bool numbers(const json& j, float* out, std::size_t n, std::string& err) 
             err = "expected an array of " + std::to_string(n) + " numbers";
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!read_number(j[i], out[i], err)) {
+            err = "item " + std::to_string(i) + ": " + err;
+            return false;
+        }
     }
     return true;
 }
@@ -55,9 +98,7 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(const json& j, T& out, LoadContext&, std::string& err) {
-        if (!j.is_number_integer()) return err = "expected a whole number", false;
-        out = j.get<T>();
-        return true;
+        return read_whole(j, out, err);
     }
     static void write(const T& v, json& j) { j = v; }
 };
@@ -65,8 +106,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool read(const json& j, T& out, LoadContext&, std::string& err) {
-        if (!j.is_number_integer()) return err = "expected a whole number", false;
-        out = static_cast<T>(j.get<int>());
+        std::underlying_type_t<T> v{};
+        if (!read_whole(j, v, err)) return false;
+        out = static_cast<T>(v);
         return true;
     }
     static void write(const T& v, json& j) { j = static_cast<int>(v); }
@@ -75,9 +117,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool read(const json& j, T& out, LoadContext&, std::string& err) {
-        if (!j.is_number()) return err = "expected a number", false;
-        out = j.get<T>();
-        return true;
+        return read_number(j, out, err);
     }
     static void write(const T& v, json& j) { j = v; }
 };
@@ -133,10 +173,10 @@ struct FieldCodec<Quat> {
             out = Quat{f[0], f[1], f[2], f[3]}.normalized();
             return true;
         }
-        if (!detail::numbers(j, f, 3, err)) {
-            err = "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]";
-            return false;
+        if (!j.is_array() || j.size() != 3) {
+            return err = "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]", false;
         }
+        if (!detail::numbers(j, f, 3, err)) return false;
         out = Quat::euler(f[0], f[1], f[2]);
         return true;
     }
@@ -154,11 +194,10 @@ struct FieldCodec<Color> {
             return err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\"", false;
         }
         float f[4] = {1, 1, 1, 1};
-        if (j.is_array() && j.size() == 3) {
-            if (!detail::numbers(j, f, 3, err)) return false;
-        } else if (!detail::numbers(j, f, 4, err)) {
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
             return err = "expected a colour [r, g, b] or [r, g, b, a]", false;
         }
+        if (!detail::numbers(j, f, j.size(), err)) return false;
         out = {f[0], f[1], f[2], f[3]};
         return true;
     }
@@ -172,10 +211,12 @@ struct FieldCodec<ObjectRef> {
             out = {};
             return true;
         }
-        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) {
+        long long id = 0;
+        std::string why;
+        if (!j.is_object() || !j.contains("ref") || !read_whole(j["ref"], id, why)) {
             return err = "expected an object reference {\"ref\": id} or null", false;
         }
-        return ctx.resolve_object(j["ref"].get<long long>(), out, err);
+        return ctx.resolve_object(id, out, err);
     }
     static void write(const ObjectRef& v, json& j) {
         j = v.alive() ? json{{"ref", v.index()}} : json(nullptr);
@@ -224,6 +265,18 @@ struct FieldCodec<std::vector<E>> {
     }
 };
 
+namespace detail {
+inline void add_field(TypeInfo& info, FieldInfo f) {
+    for (auto& existing : info.fields) {
+        if (existing.name == f.name) {
+            existing = std::move(f);  // a derived type redefines a parent's field
+            return;
+        }
+    }
+    info.fields.push_back(std::move(f));
+}
+}  // namespace detail
+
 template <class T>
 template <class Member, class Owner>
 void Reflect<T>::field(std::string_view name, Member Owner::*member) {
@@ -241,13 +294,31 @@ void Reflect<T>::field(std::string_view name, Member Owner::*member) {
     f.write = [member](const Component& c, json& j) {
         FieldCodec<Member>::write(static_cast<const Owner&>(static_cast<const T&>(c)).*member, j);
     };
-    for (auto& existing : info_.fields) {
-        if (existing.name == f.name) {
-            existing = std::move(f);  // a derived type redefines a parent's field
-            return;
+    detail::add_field(info_, std::move(f));
+}
+
+template <class T>
+template <class Member, class Owner, class Valid>
+void Reflect<T>::field(std::string_view name, Member Owner::*member, Valid valid) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    FieldInfo f;
+    f.name = name;
+    f.read = [member, valid](Component& c, const json& j, LoadContext& ctx, std::string& err) {
+        Member tmp{};
+        if (!FieldCodec<Member>::read(j, tmp, ctx, err) || !valid(std::as_const(tmp), err)) {
+            return false;
         }
-    }
-    info_.fields.push_back(std::move(f));
+        static_cast<Owner&>(static_cast<T&>(c)).*member = std::move(tmp);
+        return true;
+    };
+    f.check = [valid](const json& j, LoadContext& ctx, std::string& err) {
+        Member tmp{};
+        return FieldCodec<Member>::read(j, tmp, ctx, err) && valid(std::as_const(tmp), err);
+    };
+    f.write = [member](const Component& c, json& j) {
+        FieldCodec<Member>::write(static_cast<const Owner&>(static_cast<const T&>(c)).*member, j);
+    };
+    detail::add_field(info_, std::move(f));
 }
 
 }  // namespace engine

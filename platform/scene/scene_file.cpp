@@ -40,25 +40,33 @@ struct Reader {
     std::set<long long> ids;
     std::string error;
 
+    // Names in `obj_path` are cut already (name_of); a field may be a key of the file.
     bool fail(const std::string& obj_path, const std::string& field, const std::string& msg) {
         error = file + ": object \"" + obj_path + "\"";
-        if (!field.empty()) error += ": field \"" + field + "\"";
+        if (!field.empty()) error += ": field " + quote_for_log(field);
         error += ": " + msg;
         return false;
     }
 
-    bool collect_ids(const json& j, const std::string& path) {
+    // The first walk of a file, so the only one that meets an unchecked depth.
+    bool collect_ids(const json& j, const std::string& path, int depth) {
+        if (depth > kMaxObjectDepth) {
+            return fail(
+                path, "children",
+                "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        }
         if (!j.is_object()) return fail(path, "", "expected an object");
         if (auto it = j.find("id"); it != j.end()) {
-            if (!it->is_number_integer()) return fail(path, "id", "expected a whole number");
-            if (!ids.insert(it->get<long long>()).second) {
-                return fail(path, "id",
-                            "id " + std::to_string(it->get<long long>()) + " used twice");
+            long long id = 0;
+            std::string err;
+            if (!read_whole(*it, id, err)) return fail(path, "id", err);
+            if (!ids.insert(id).second) {
+                return fail(path, "id", "id " + std::to_string(id) + " used twice");
             }
         }
         if (auto it = j.find("children"); it != j.end() && it->is_array()) {
             for (auto& c : *it) {
-                if (!collect_ids(c, path + "/" + name_of(c))) return false;
+                if (!collect_ids(c, path + "/" + name_of(c), depth + 1)) return false;
             }
         }
         return true;
@@ -67,9 +75,11 @@ struct Reader {
     static std::string name_of(const json& j) {
         if (j.is_object()) {
             auto n = j.find("name");
-            if (n != j.end() && n->is_string()) return n->get<std::string>();
+            if (n != j.end() && n->is_string())
+                return cut_for_log(n->get_ref<const std::string&>());
             auto t = j.find("template");
-            if (t != j.end() && t->is_string()) return t->get<std::string>();
+            if (t != j.end() && t->is_string())
+                return cut_for_log(t->get_ref<const std::string&>());
         }
         return "GameObject";
     }
@@ -94,7 +104,12 @@ struct Reader {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!keys.count(it.key())) return fail(path, it.key(), "unknown key");
         }
-        if (auto it = j.find("id"); it != j.end()) d.local_id = it->get<long long>();
+        if (auto it = j.find("id"); it != j.end()) {
+            long long id = 0;
+            std::string err;
+            if (!read_whole(*it, id, err)) return fail(path, "id", err);
+            d.local_id = id;
+        }
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) return fail(path, "name", "expected a text");
             d.name = it->get<std::string>();
@@ -104,10 +119,12 @@ struct Reader {
             d.tag = it->get<std::string>();
         }
         if (auto it = j.find("layer"); it != j.end()) {
-            if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31) {
+            int layer = -1;
+            std::string err;
+            if (!read_whole(*it, layer, err) || layer < 0 || layer > 31) {
                 return fail(path, "layer", "expected a layer from 0 to 31");
             }
-            d.layer = it->get<int>();
+            d.layer = layer;
         }
         if (auto it = j.find("active"); it != j.end()) {
             if (!it->is_boolean()) return fail(path, "active", "expected true or false");
@@ -155,7 +172,7 @@ struct Reader {
         }
         std::string type_name = t->get<std::string>();
         cd.type = TypeRegistry::instance().find(type_name);
-        if (!cd.type) return fail(path, type_name, "unknown component \"" + type_name + "\"");
+        if (!cd.type) return fail(path, type_name, "unknown component " + quote_for_log(type_name));
         if (!cd.type->create) return fail(path, type_name, "abstract component type");
         CheckContext ctx(ids, lookup);
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -265,11 +282,48 @@ struct Builder {
 
 }  // namespace
 
+namespace {
+
+// nlohmann's parser keeps its own stack, but copying, comparing and writing a value recurse,
+// and so does the reader: a document nested past the limit is refused before it is parsed.
+// Brackets inside strings do not count; an unmatched closing one ends the scan, as the
+// parser stops there too.
+bool nested_too_deep(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && --depth < 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool parse_json(const std::string& file, const std::string& text, json& out, std::string& error) {
+    if (nested_too_deep(text, kMaxJsonDepth)) {
+        error = file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
     try {
         out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": not JSON: " + e.what();
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for a double (1e400): the message may quote
+        // the file's bytes.
+        error = file + ": not JSON: " + cut_for_log(e.what(), 2 * kLogQuoteLimit);
+        out = json();
         return false;
     }
     return true;
@@ -285,13 +339,13 @@ bool read_scene(const std::string& file, const json& doc, const TemplateLookup& 
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (it.key() != "objects" && it.key() != "comment") {
-            error = file + ": unknown key \"" + it.key() + "\"";
+            error = file + ": unknown key " + quote_for_log(it.key());
             return false;
         }
     }
     const json& objects = doc["objects"];
     for (auto& o : objects) {
-        if (!r.collect_ids(o, Reader::name_of(o))) return error = r.error, false;
+        if (!r.collect_ids(o, Reader::name_of(o), 1)) return error = r.error, false;
     }
     for (auto& o : objects) {
         ObjectDesc d;
@@ -307,7 +361,7 @@ bool read_template(const std::string& name, const std::string& file, const json&
     out.name = name;
     out.file = file;
     std::string root = Reader::name_of(doc);
-    if (!r.collect_ids(doc, root) || !r.read_object(doc, root, out.root)) {
+    if (!r.collect_ids(doc, root, 1) || !r.read_object(doc, root, out.root)) {
         error = r.error;
         return false;
     }

@@ -65,6 +65,12 @@ struct SceneDesc {
     std::vector<ObjectDesc> objects;
 };
 
+// Deeper than any real scene, shallow enough that every recursive walk of a file (checking,
+// reading, building, copying a field's value) stays well inside the stack: objects inside
+// "children", and brackets of any kind in the raw text.
+constexpr int kMaxObjectDepth = 100;
+constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 56;
+
 // Finds templates by name for the reader (loading them on first use).
 using TemplateLookup = std::function<const Template*(std::string_view name, std::string& error)>;
 
@@ -74,7 +80,8 @@ bool read_scene(const std::string& file, const nlohmann::json& doc, const Templa
                 SceneDesc& out, std::string& error);
 bool read_template(const std::string& name, const std::string& file, const nlohmann::json& doc,
                    const TemplateLookup& lookup, Template& out, std::string& error);
-// Parses text as JSON; false with a message naming the file when it is not JSON.
+// Parses text as JSON; false with a message naming the file when it is not JSON, holds a
+// number too large for a double or is nested deeper than kMaxJsonDepth.
 bool parse_json(const std::string& file, const std::string& text, nlohmann::json& out,
                 std::string& error);
 

@@ -32,7 +32,7 @@ bool SceneManager::read_text(const std::string& kind, std::string_view name, std
     // Names are plain words: never a path that leaves the content folder.
     if (name.empty() || name.find_first_of("/\\") != std::string_view::npos ||
         name.find("..") != std::string_view::npos) {
-        error = "bad " + kind.substr(0, kind.size() - 1) + " name \"" + std::string(name) + "\"";
+        error = "bad " + kind.substr(0, kind.size() - 1) + " name " + quote_for_log(name);
         return false;
     }
     file = content_dir_ + "/" + kind + "/" + std::string(name) + ".json";
@@ -54,12 +54,12 @@ TemplateLookup SceneManager::lookup() {
 const Template* SceneManager::find_template(std::string_view name, std::string& error) {
     if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
     if (templates_loading_.count(name)) {
-        error = "template \"" + std::string(name) + "\" contains itself";
+        error = "template " + quote_for_log(name) + " contains itself";
         return nullptr;
     }
     std::string text, file;
     if (!read_text("templates", name, text, file, error)) {
-        error = "unknown template \"" + std::string(name) + "\" (" + error + ")";
+        error = "unknown template " + quote_for_log(name) + " (" + error + ")";
         return nullptr;
     }
     nlohmann::json doc;
@@ -94,7 +94,7 @@ bool SceneManager::load_now(std::string_view name) {
     SceneDesc desc;
     std::string error;
     if (!prepare(name, desc, error)) {
-        Log::error("scene \"" + std::string(name) + "\" refused: " + error);
+        Log::error("scene " + quote_for_log(name) + " refused: " + error);
         return false;
     }
     activate(desc);
@@ -116,7 +116,7 @@ std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name)
 void SceneManager::step_async(AsyncLoad& op) {
     std::string error;
     auto refuse = [&] {
-        Log::error("scene \"" + op.scene_ + "\" refused: " + error);
+        Log::error("scene " + quote_for_log(op.scene_) + " refused: " + error);
         op.failed_ = true;
         op.done_ = true;
     };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/scene/log.h"
+
 namespace engine {
 
 bool Value::to_int(int& out) const {
@@ -10,6 +12,8 @@ bool Value::to_int(int& out) const {
         return true;
     }
     if (auto* f = std::get_if<float>(&v_)) {
+        // A float beyond the ints (a message argument from a file: 1e30) has no int value.
+        if (!(*f >= -2147483648.0f && *f < 2147483648.0f)) return false;
         out = static_cast<int>(*f);  // truncates toward zero
         return true;
     }
@@ -103,7 +107,7 @@ std::string Value::describe() const {
             break;
         }
         case Kind::String:
-            return "text \"" + std::get<std::string>(v_) + "\"";
+            return "text " + quote_for_log(std::get<std::string>(v_));
         case Kind::Object:
             return "object";
         default:

@@ -1,6 +1,7 @@
 #pragma once
 // The one argument a message carries: nothing, an int, a float, a bool, a vector, a text or
-// an object. Numbers convert between int and float; a float truncates toward zero.
+// an object. Numbers convert between int and float; a float truncates toward zero (and does
+// not convert when it is beyond the ints).
 
 #include <string>
 #include <variant>

@@ -68,7 +68,7 @@ int FontLibrary::font_id(std::string_view name) {
             Log::error("font \"" + key + "\": " + path + " is not a TrueType font");
         }
     }
-    if (id < 0) Log::error("font \"" + key + "\" not found; its texts stay empty");
+    if (id < 0) Log::error("font " + quote_for_log(key) + " not found; its texts stay empty");
     font_ids_.emplace(std::move(key), id);
     return id;
 }

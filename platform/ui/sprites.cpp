@@ -42,7 +42,7 @@ const Texture* SpriteLibrary::get(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
     std::string key(name);
     if (!valid_name(name)) {
-        Log::error("sprite \"" + key + "\": not a plain picture name");
+        Log::error("sprite " + quote_for_log(key) + ": not a plain picture name");
         cache_.emplace(key, nullptr);
         return nullptr;
     }

@@ -79,8 +79,7 @@ struct NamedEnumCodec {
             for (const auto& n : names) {
                 if (s == n.name) return out = n.value, true;
             }
-        } else if (j.is_number_integer()) {
-            const int v = j.get<int>();
+        } else if (int v = 0; j.is_number_integer() && read_whole(j, v, err)) {
             for (const auto& n : names) {
                 if (static_cast<int>(n.value) == v) return out = n.value, true;
             }

@@ -33,9 +33,13 @@ bool read_arg(const json& j, UiCall& call, LoadContext& ctx, std::string& err) {
     } else if (j.is_boolean()) {
         call.arg = j.get<bool>();
     } else if (j.is_number_integer()) {
-        call.arg = j.get<int>();
+        int v = 0;
+        if (!read_whole(j, v, err)) return err = "arg: " + err, false;
+        call.arg = v;
     } else if (j.is_number()) {
-        call.arg = j.get<float>();
+        float v = 0;
+        if (!read_number(j, v, err)) return err = "arg: " + err, false;
+        call.arg = v;
     } else if (j.is_string()) {
         call.arg = j.get<std::string>();
     } else if (j.is_array()) {
@@ -57,7 +61,7 @@ bool read_call(const json& j, UiCall& call, LoadContext& ctx, std::string& err) 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         if (k != "target" && k != "component" && k != "method" && k != "arg") {
-            return err = "unknown key \"" + k + "\" in a call", false;
+            return err = "unknown key " + quote_for_log(k) + " in a call", false;
         }
     }
     auto t = j.find("target");
@@ -72,10 +76,10 @@ bool read_call(const json& j, UiCall& call, LoadContext& ctx, std::string& err) 
         if (!c->is_string()) return err = "component: expected a type name", false;
         call.component = c->get<std::string>();
         const TypeInfo* type = TypeRegistry::instance().find(call.component);
-        if (!type) return err = "unknown component \"" + call.component + "\"", false;
+        if (!type) return err = "unknown component " + quote_for_log(call.component), false;
         if (!type->handler(call.method)) {
-            return err = "component \"" + call.component + "\" has no method \"" +
-                         call.method.str() + "\"",
+            return err = "component " + quote_for_log(call.component) + " has no method " +
+                         quote_for_log(call.method.str()),
                    false;
         }
     }

@@ -312,6 +312,11 @@ TEST_F(StateMachine, BrokenControllersAreLoggedAndLeaveAnInertAnimator) {
         {"badtype", R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "a"}]})",
          "\"bool\" or \"float\""},
         {"clipfile", R"({"name": "x", "length": 1})", "not a controller"},
+        {"overflow", R"({"states": [{"name": "a", "speed": 1e400}]})", "not JSON"},
+        {"floatrange", R"({"states": [{"name": "a", "speed": 1e39}]})", "number out of range"},
+        {"keyrange", R"({"states": [{"name": "a", "clip": "c"}], "clips": [{"name": "c",
+            "tracks": [{"path": "Arm", "position": [[0, 0, 1e39, 0]]}]}]})",
+         "number out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +354,46 @@ TEST_F(StateMachine, AStateWhoseClipIsMissingStillRuns) {
     EXPECT_TRUE(anim->has_controller());
     run_frames(31);
     EXPECT_TRUE(anim->current_state_info().is_name("b"));  // the state kept its own length
+}
+
+// A controller that does not read refuses the scene or template naming it when the file is
+// read, with one line naming the file, the field and the controller's fault.
+TEST_F(StateMachine, AFileNamingABrokenControllerIsRefusedAtLoad) {
+    ClipLibrary::instance().add_source("bad_json", "{\"states\": [");
+    ClipLibrary::instance().add_source("bad_field", R"({"states": [{"name": "a", "lenght": 1}]})");
+    ClipLibrary::instance().add_source("a_clip", R"({"name": "x", "length": 1})");
+    struct Case {
+        const char* controller;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"bad_json", "animations/bad_json.json: not JSON"},
+        {"bad_field", "animations/bad_field.json: state 0: unknown field \"lenght\""},
+        {"a_clip", "animations/a_clip.json is a clip file, not a controller"},
+        {"no_such_machine", "no_such_machine.json: cannot open"},
+    };
+    for (const Case& c : cases) {
+        for (bool as_template : {false, true}) {
+            SCOPED_TRACE(std::string(c.controller) + (as_template ? " (template)" : ""));
+            const std::string object = R"({"name": "Rig", "components": [{"type": "Animator",
+                "controller": ")" + std::string(c.controller) +
+                                       R"("}]})";
+            Log::clear();
+            if (as_template) {
+                world.scenes().add_template_source("rig", object);
+                EXPECT_EQ(world.scenes().instantiate("rig", {}, Quat::identity()), nullptr);
+            } else {
+                world.scenes().add_scene_source("rigged", R"({"objects": [)" + object + "]}");
+                EXPECT_FALSE(world.scenes().load_now("rigged"));
+            }
+            auto lines = Log::last(10);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("field \"Animator.controller\": "), std::string::npos)
+                << lines[0];
+            EXPECT_NE(lines[0].find(c.fault), std::string::npos) << lines[0];
+            EXPECT_EQ(world.find("Rig"), nullptr);
+        }
+    }
 }
 
 TEST_F(StateMachine, SceneFileAttachesTheContentSoldier) {

@@ -209,6 +209,18 @@ TEST(Materials, APictureOnDiskLoadsByName) {
     EXPECT_EQ(crate->rgba.size(), 64u * 64u * 4u);
 }
 
+TEST(Materials, APictureHeaderAskingForGigabytesIsRefusedBeforeDecoding) {
+    // 23 damaged bytes (found by fuzz_image) whose header claims a picture of gigabytes.
+    const std::uint8_t bytes[] = {0x0d, 0x00, 0x0a, 0x0a, 0x4e, 0x1a, 0x47, 0x00,
+                                  0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x3d,
+                                  0x08, 0x06, 0x00, 0x00, 0x00, 0x12, 0x01};
+    Texture t;
+    std::string error;
+    EXPECT_FALSE(decode_image(bytes, sizeof bytes, t, error));
+    EXPECT_NE(error.find("more than 4096 a side"), std::string::npos) << error;
+    EXPECT_TRUE(t.rgba.empty());
+}
+
 TEST(Billboards, GrowFadeAndRemoveThemselvesOnGameTime) {
     World w;
     BillboardEffect& e = BillboardEffect::spawn(w, BillboardKind::Custom, {1, 2, 3});

@@ -13,7 +13,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
 class SceneFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_types();
         events().clear();
@@ -132,6 +132,86 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithOneLineNamingFileObjectAndField) {
     world.step(kStep);
 }
 
+// Objects nested `levels` deep through "children", innermost first written last.
+std::string nested_objects(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i)
+        s += R"({"name": "N", "children": [)";
+    for (int i = 0; i < levels; ++i)
+        s += "]}";
+    return s;
+}
+
+// Damaged bytes, each read as a scene and as a template: refused with one short line naming
+// the file and the fault, the running scene kept, nothing made.
+TEST_F(SceneFiles, DamagedBytesAreRefusedAsSceneAndAsTemplate) {
+    ASSERT_TRUE(world.scenes().load_now("level"));
+    const std::string long_text(1 << 20, 'x');
+    struct Case {
+        std::string object;  // one OBJECT: wrapped in {"objects": [...]} for the scene
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "position": [1e400, 0, 0]})", "not JSON"},
+        {R"({"name": "A", "components": [{"type": "fields_holder", "speed": -1e400}]})",
+         "number overflow"},
+        {nested_objects(10000), "nested deeper than"},
+        {nested_objects(kMaxObjectDepth + 10), "objects nested deeper than 100 levels"},
+        {R"({"name": "A", "layer": 4294967296})",
+         "object \"A\": field \"layer\": expected a layer from 0 to 31"},
+        {R"({"name": "A", "layer": -4294967295})", "expected a layer from 0 to 31"},
+        {R"({"name": "A", "id": 18446744073709551615})",
+         "object \"A\": field \"id\": expected a whole number from"},
+        {R"({"name": "A", "components": [{"type": "fields_holder", "count": 4294967297}]})",
+         "field \"fields_holder.count\": expected a whole number from -2147483648 to"},
+        {R"({"name": "A", "components": [{"type": "fields_holder", "speed": 1e39}]})",
+         "field \"fields_holder.speed\": number out of range"},
+        {R"({"name": "A", "scale": [1, 1e308, 1]})",
+         "field \"scale\": item 1: number out of range"},
+        {R"({"name": "A", "components": [{"type": "fields_holder", "tint": [1, 1, 1, 1e39]}]})",
+         "fields_holder.tint\": item 3: number out of range"},
+        {R"({"name": "A", "components": [{"type": "fields_holder", "numbers": [1, 99999999999]}]})",
+         "fields_holder.numbers\": item 1: expected a whole number from"},
+        {R"({"name": "A", "components": [{"type": "fields_holder",
+            "target": {"ref": 18446744073709551615}}]})",
+         "expected an object reference"},
+        // Overlong values are quoted cut: an unknown type, a key, a name, raw bytes.
+        {R"({"name": "A", "components": [{"type": ")" + long_text + R"("}]})",
+         "unknown component \"xxxx"},
+        {R"({"name": "A", ")" + long_text + R"(": 1})", "unknown key"},
+        {R"({"name": ")" + long_text + R"(", "layer": 99})", "expected a layer from 0 to 31"},
+        {R"({"name": "A", "tag": )" + long_text + "}", "not JSON"},
+    };
+    for (const Case& c : cases) {
+        for (bool as_template : {false, true}) {
+            SCOPED_TRACE(std::string(as_template ? "template: " : "scene: ") +
+                         c.object.substr(0, 80));
+            Log::clear();
+            if (as_template) {
+                world.scenes().add_template_source("damaged", c.object);
+                EXPECT_EQ(world.scenes().instantiate("damaged", {}, Quat::identity()), nullptr);
+            } else {
+                world.scenes().add_scene_source("damaged", R"({"objects": [)" + c.object + "]}");
+                EXPECT_FALSE(world.scenes().load_now("damaged"));
+            }
+            auto lines = Log::last(10);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(as_template ? "templates/damaged.json" : "scenes/damaged.json"),
+                      std::string::npos)
+                << lines[0].substr(0, 300);
+            EXPECT_NE(lines[0].find(c.expect), std::string::npos) << lines[0].substr(0, 300);
+            EXPECT_LT(lines[0].size(), 1000u);
+            EXPECT_EQ(world.scenes().active_scene(), "level");
+            EXPECT_EQ(world.find("N"), nullptr);
+            EXPECT_EQ(world.find("A"), nullptr);
+        }
+    }
+    // The limits are well above real content: a hundred levels still load.
+    world.scenes().add_scene_source("deep",
+                                    R"({"objects": [)" + nested_objects(kMaxObjectDepth) + "]}");
+    EXPECT_TRUE(world.scenes().load_now("deep")) << ::testing::PrintToString(Log::last(1));
+}
+
 TEST_F(SceneFiles, SceneNamesCannotLeaveTheContentFolder) {
     EXPECT_FALSE(world.scenes().load_now("../../etc/passwd"));
     EXPECT_TRUE(Log::contains("bad scene name"));
@@ -167,7 +247,8 @@ TEST_F(SceneFiles, BackgroundLoadOfABadFileFailsAndKeepsTheScene) {
     ASSERT_TRUE(world.scenes().load_now("level"));
     world.scenes().add_scene_source("broken", "{ nope");
     auto op = world.scenes().load_scene_async("broken");
-    for (int i = 0; i < 5; ++i) world.step(kStep);
+    for (int i = 0; i < 5; ++i)
+        world.step(kStep);
     EXPECT_TRUE(op->is_done());
     EXPECT_TRUE(op->failed());
     EXPECT_EQ(world.scenes().active_scene(), "level");
@@ -188,7 +269,8 @@ TEST_F(SceneFiles, ReloadMakesTheSceneAnewAndPersistentObjectsSurvive) {
 }
 
 TEST_F(SceneFiles, TemplatesThatContainThemselvesAreRefused) {
-    world.scenes().add_template_source("loop", R"({"name": "L", "children": [{"template": "loop"}]})");
+    world.scenes().add_template_source("loop",
+                                       R"({"name": "L", "children": [{"template": "loop"}]})");
     std::string err;
     EXPECT_EQ(world.scenes().find_template("loop", err), nullptr);
     EXPECT_NE(err.find("contains itself"), std::string::npos) << err;
@@ -202,7 +284,7 @@ namespace {
 
 // Builds more from its own awake, as a level's start-up does.
 class builds_on_awake : public Component {
-public:
+  public:
     TemplateRef what;
     ObjectRef made;
     static void reflect(Reflect<builds_on_awake>& r) { r.field("what", &builds_on_awake::what); }
