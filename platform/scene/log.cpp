@@ -11,6 +11,7 @@ struct Ring {
     std::size_t next = 0;  // slot the next line goes to
     std::size_t size = 0;  // lines kept
     bool echo = true;
+    bool verbose = false;
 };
 
 Ring& ring() {
@@ -33,11 +34,16 @@ const char* prefix(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view line) {
     Ring& r = ring();
-    r.lines[r.next].assign(line);
+    std::string& kept = r.lines[r.next];
+    if (line.size() > kMaxLine) {
+        kept = cut_for_log(line, kMaxLine - 3);  // with its "..."
+    } else {
+        kept.assign(line);
+    }
     r.next = (r.next + 1) % kCapacity;
     if (r.size < kCapacity) ++r.size;
-    if (r.echo) {
-        std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(line.size()), line.data());
+    if (r.echo && (level != LogLevel::Info || r.verbose)) {
+        std::fprintf(stderr, "%s%s\n", prefix(level), kept.c_str());
     }
 }
 
@@ -70,6 +76,10 @@ void Log::clear() {
     Ring& r = ring();
     r.size = 0;
     r.next = 0;
+}
+
+void Log::set_verbose(bool on) {
+    ring().verbose = on;
 }
 
 void Log::set_echo(bool on) {

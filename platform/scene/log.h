@@ -1,5 +1,6 @@
 #pragma once
-// Plain log lines to stderr and to a ring buffer that tests and the headless dump read.
+// Plain log lines to a ring buffer that tests and the headless dump read; warnings and
+// errors are echoed to stderr, informational lines too when verbose.
 
 #include <cstddef>
 #include <string>
@@ -26,7 +27,11 @@ class Log {
     static void clear();
     // Echo to stderr (on by default; tests may silence it).
     static void set_echo(bool on);
+    // Echo informational lines as well (off by default).
+    static void set_verbose(bool on);
 
+    // A longer line is kept and echoed cut to this many bytes.
+    static constexpr std::size_t kMaxLine = 4096;
     static constexpr std::size_t kCapacity = 2048;
 };
 

@@ -312,3 +312,22 @@ TEST(SceneBuilds, AnAwakeThatInstantiatesGetsAFullyWiredCopy) {
 
 }  // namespace
 }  // namespace coretest
+
+// The log keeps a line of any length cut to its limit; stderr shows warnings and errors, and
+// informational lines only when verbose.
+TEST(LogLines, LongLinesAreCutAndInformationStaysInTheLog) {
+    engine::Log::clear();
+    engine::Log::set_echo(true);
+    testing::internal::CaptureStderr();
+    engine::Log::info(std::string(100000, 'x'));
+    engine::Log::warning("a warning");
+    engine::Log::set_verbose(true);
+    engine::Log::info("now shown");
+    engine::Log::set_verbose(false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "warning: a warning\nnow shown\n");
+    const auto lines = engine::Log::last(3);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_LE(lines[0].size(), engine::Log::kMaxLine);
+    EXPECT_GT(lines[0].size(), engine::Log::kMaxLine - 8);
+}
