@@ -93,30 +93,33 @@ struct Prefs::Impl {
         return sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
     }
 
-    // Checks that the file holds our table (or nothing at all yet) and nothing that runs code.
+    // Checks that the file holds our table exactly as we make it (or nothing at all yet), and
+    // nothing that acts on it: a changed CHECK, an extra unique index or a trigger would make
+    // writes fail or vanish.
     Outcome check_schema(const std::string& file) {
+        // SQLite keeps the statement that made the table, less its IF NOT EXISTS.
+        std::string ours = kCreateTable;
+        ours.erase(ours.find("IF NOT EXISTS "), std::string_view("IF NOT EXISTS ").size());
         int objects = 0;
-        bool runs_code = false;
-        std::string prefs_kind;
-        int rc = run(db, "SELECT name, type FROM sqlite_master", [&](sqlite3_stmt* s) {
-            ++objects;
-            const std::string kind = column_string(s, 1);
-            if (column_string(s, 0) == "prefs") prefs_kind = kind;
-            runs_code |= kind == "view" || kind == "trigger";
-        });
+        std::optional<std::string> prefs_sql;
+        std::string stranger;
+        int rc =
+            run(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", [&](sqlite3_stmt* s) {
+                ++objects;
+                const std::string kind = column_string(s, 0);
+                const std::string name = column_string(s, 1);
+                if (kind == "table" && name == "prefs") {
+                    prefs_sql = column_string(s, 3);
+                } else if (kind == "view" || kind == "trigger" ||
+                           (column_string(s, 2) == "prefs" && name != "sqlite_autoindex_prefs_1")) {
+                    stranger = kind + " " + name;
+                }
+            });
         if (rc != SQLITE_OK) return failure(db, rc, file);
         if (objects == 0) return {};
-        if (prefs_kind != "table") return {Opened::Damaged, "not a preference store"};
-        if (runs_code) return {Opened::Damaged, "views or triggers in the store"};
-
-        std::vector<std::pair<std::string, bool>> columns;  // name, part of the primary key
-        rc = run(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
-            columns.emplace_back(column_string(s, 1), sqlite3_column_int(s, 5) != 0);
-        });
-        if (rc != SQLITE_OK) return failure(db, rc, file);
-        const std::vector<std::pair<std::string, bool>> expected = {
-            {"key", true}, {"type", false}, {"value", false}};
-        if (columns != expected) return {Opened::Damaged, "unexpected table layout"};
+        if (!prefs_sql) return {Opened::Damaged, "not a preference store"};
+        if (*prefs_sql != ours) return {Opened::Damaged, "unexpected table layout"};
+        if (!stranger.empty()) return {Opened::Damaged, "unexpected " + stranger};
         return {};
     }
 

@@ -52,10 +52,6 @@ bool path_taken(const std::string& file) {
 
 Outcome classify(int rc, std::string reason, const std::string& file) {
     switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-            return {Opened::Damaged, std::move(reason)};
         case SQLITE_READONLY:
             // A read-only folder: SQLite cannot make the files it reads a store through.
             return {Opened::CannotWrite, std::move(reason)};
@@ -67,8 +63,21 @@ Outcome classify(int rc, std::string reason, const std::string& file) {
             // file's fault.
             if (is_regular_file(file)) return {Opened::CannotWrite, std::move(reason)};
             return {Opened::Failed, std::move(reason)};
-        default:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
+        case SQLITE_NOLFS:
+        case SQLITE_PROTOCOL:
+            // The machine, not the file: leave it as it is.
             return {Opened::Failed, std::move(reason)};
+        default:
+            // NOTADB, CORRUPT and FORMAT, and the plain errors of a file SQLite cannot make
+            // sense of ("unsupported file format", a schema that does not parse): our own
+            // statements are fixed, so these come from the file.
+            return {Opened::Damaged, std::move(reason)};
     }
 }
 

@@ -324,6 +324,13 @@ TEST_F(PrefsFile, UnusableFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
          [](const std::string& f) {
              sqlite_exec(f, "CREATE TABLE scores (player TEXT, points INTEGER);");
          }},
+        {"schema format from the future",
+         [](const std::string& f) {
+             make_big_store(f);
+             std::string bytes = read_bytes(f);
+             bytes[47] = 5;  // SQLite reads "unsupported file format"
+             write_bytes(f, bytes);
+         }},
         {"prefs is a view",
          [](const std::string& f) {
              sqlite_exec(f,
@@ -375,16 +382,20 @@ TEST_F(PrefsFile, MovingAsideTakesSidecarsAndNeverOverwritesAnEarlierCopy) {
 
 // The store's own table, made by hand with rows that break its rules: the rules are put back
 // into the schema afterwards, so the file fails its integrity check as a damaged store would.
-void make_store_with_rows(const std::string& file, const std::string& rows) {
+void make_store_with_rows(
+    const std::string& file, const std::string& rows,
+    const std::string& schema =
+        "CREATE TABLE prefs ( key TEXT PRIMARY KEY NOT NULL,"
+        " type TEXT NOT NULL CHECK (type IN (''int'', ''float'', ''string'')),"
+        " value)") {
     const std::string sql =
         "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value);"
         "INSERT INTO prefs VALUES ('level', 'int', 7), ('volume', 'float', 0.5),"
         " ('callsign', 'string', 'ghost');" +
         rows +
         "PRAGMA writable_schema = ON;"
-        "UPDATE sqlite_master SET sql = 'CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-        " type TEXT NOT NULL CHECK (type IN (''int'', ''float'', ''string'')), value)'"
-        " WHERE name = 'prefs';";
+        "UPDATE sqlite_master SET sql = '" +
+        schema + "' WHERE name = 'prefs';";
     sqlite_exec(file, sql.c_str());
 }
 
@@ -398,6 +409,7 @@ TEST_F(PrefsFile, BadRowsAreDroppedAndEveryGoodRowIsKept) {
         // and the good rows move to a fresh store. Rows the table allows but the store cannot
         // read are only skipped, in place.
         bool moved_aside;
+        std::string schema = "";  // the table's statement, when it is not the store's own
     };
     const Case cases[] = {
         {"a type outside the rule", "INSERT INTO prefs VALUES ('coins', 'money', 5);", 1, true},
@@ -409,13 +421,25 @@ TEST_F(PrefsFile, BadRowsAreDroppedAndEveryGoodRowIsKept) {
          "INSERT INTO prefs VALUES ('coins', 'money', 5), (NULL, 'int', 1), ('a', NULL, 5),"
          " ('b', 'string', x'00FF'), (x'FF00', 'int', 1), ('c', 'int', 'seven');",
          6, true},
+        // Tables that read well but would refuse or lose the game's writes.
         {"a trigger that empties the table on every write",
          "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;", 0, true},
+        {"a unique index on the type", "CREATE UNIQUE INDEX one_each ON prefs (type);", 0, true},
+        {"a rule that refuses new integers", "", 0, true,
+         "CREATE TABLE prefs ( key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN"
+         " (''int'', ''float'', ''string'') AND (type <> ''int'' OR key = ''level'')), value)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = (fs::path(dir_) / (std::string(c.name) + ".db")).string();
-        make_store_with_rows(file, c.rows);
+        auto make = [&] {
+            if (c.schema.empty()) {
+                make_store_with_rows(file, c.rows);
+            } else {
+                make_store_with_rows(file, c.rows, c.schema);
+            }
+        };
+        make();
         const std::string original = read_bytes(file);
         Log::clear();
         {
@@ -442,7 +466,7 @@ TEST_F(PrefsFile, BadRowsAreDroppedAndEveryGoodRowIsKept) {
 
         // A second damaged store at the same place never overwrites the first one kept.
         fs::remove(file);
-        make_store_with_rows(file, c.rows);
+        make();
         const std::string second = read_bytes(file);
         expect_holds(Prefs(file), good);
         EXPECT_TRUE(read_bytes(file + ".corrupt") == original);
@@ -484,7 +508,9 @@ TEST_F(PrefsFile, RowsThatDoNotMatchTheirTypeAreSkippedAndTheRestKept) {
         EXPECT_EQ(Log::count(path_), 1u);
         p.set_int("word", 4);
     }
-    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    // A table without the store's own rules is not the store's: it is kept aside, and its
+    // readable rows carried over.
+    EXPECT_TRUE(fs::exists(path_ + ".corrupt"));
     Prefs reopened(path_);
     expect_holds(reopened, {{"good", 5}, {"ratio", 2.0f}, {"word", 4}});
 }
