@@ -1,7 +1,8 @@
 // The preference store opening a file of any bytes, as the game opens the player's store: the
 // checks, the salvage of a damaged store, moving it aside and reading a store read-only all run.
 // Past not crashing, it checks what the store promises:
-//  - opened read-only, it changes no file and sees what a read-write open sees;
+//  - opened read-only, it changes no file and sees what a read-write open sees (for a store
+//    that is not damaged);
 //  - opened read-write, every write is kept, and what it leaves behind opens again as a clean
 //    store with the same entries;
 //  - a damaged file is moved aside with its bytes as they were.
@@ -126,7 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Prefs p(file);
         read_all(p);
-        check(same(p.all(), seen_read_only), "read-only and read-write saw different stores");
+        // How many rows SQLite reads past a malformed page can differ from one read to the
+        // next, so only an intact store must look the same both ways.
+        check(fs::exists(file + ".corrupt") || same(p.all(), seen_read_only),
+              "read-only and read-write saw different stores");
         p.set_int("fuzz.written", 7);
         check(p.get_int("fuzz.written") == 7, "a write was lost");
         kept = p.all();
