@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,14 @@ const fs::path& work_dir() {
         check(mkdtemp(templ.data()) != nullptr, "no temporary folder");
         return fs::path(templ);
     }();
+    static const bool cleaned_at_exit = [] {
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)cleaned_at_exit;
     return dir;
 }
 
