@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "bench/counting_alloc.h"
 #include "platform/input/input.h"
@@ -25,6 +26,7 @@
 #include "platform/render/lighting.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_queue.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 
 namespace renderbench {
@@ -33,8 +35,16 @@ using namespace engine;
 
 constexpr int kWidth = 1280, kHeight = 800;
 
+// The source tree's content folder, or SNIPER_CONTENT as for the game, so the scene is the same
+// from whichever folder the bench is started.
+std::string content_dir() {
+    const char* env = std::getenv("SNIPER_CONTENT");
+    return env && *env ? env : SNIPER_CONTENT_DIR;
+}
+
 void build_scene(World& w) {
-    TextureLibrary::instance().set_content_dir(SNIPER_CONTENT_DIR);
+    w.scenes().set_content_dir(content_dir());
+    TextureLibrary::instance().set_content_dir(w.scenes().content_dir());
     GameObject& cam = w.create("Main Camera");
     cam.set_tag("MainCamera");
     cam.transform().set_position({0, 6, -30});

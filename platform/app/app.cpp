@@ -106,6 +106,8 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
             if (!value(out.scene)) return false;
         } else if (a == "--prefs") {
             if (!value(out.prefs)) return false;
+            // An empty name would quietly mean the player's own store.
+            if (out.prefs.empty()) return error = "--prefs wants a file name", false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--content") {
@@ -137,13 +139,25 @@ void build_dump(World& world, const GameHooks& hooks, nlohmann::json& out) {
     if (hooks.add_dump) hooks.add_dump(world, out);
 }
 
+namespace {
+
+void print_dump(World& world, const GameHooks& hooks) {
+    nlohmann::json d;
+    build_dump(world, hooks, d);
+    // Log lines, scene names and stored strings come from outside and need not be UTF-8; a
+    // byte that is not becomes U+FFFD rather than an exception.
+    std::puts(d.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
+}  // namespace
+
 int run_app(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv, argv + argc);
     AppOptions opts;
     bool show_help = false;
     std::string error;
     if (!parse_options(args, hooks, opts, show_help, error)) {
-        std::fprintf(stderr, "sniper: %s\n%s", error.c_str(), help_text(hooks).c_str());
+        std::fprintf(stderr, "sniper: %s (see --help)\n", error.c_str());
         return 2;
     }
     if (show_help) {
@@ -201,11 +215,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     std::string first = opts.scene.empty() ? hooks.first_scene : opts.scene;
     if (!world->scenes().load_now(first)) {
         Log::error("cannot start: the first scene \"" + first + "\" did not load");
-        if (opts.dump) {
-            nlohmann::json d;
-            build_dump(*world, hooks, d);
-            std::puts(d.dump(2).c_str());
-        }
+        if (opts.dump) print_dump(*world, hooks);
         finish();
         return 1;
     }
@@ -245,11 +255,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         if (world->quit_requested()) break;
     }
 
-    if (opts.dump) {
-        nlohmann::json d;
-        build_dump(*world, hooks, d);
-        std::puts(d.dump(2).c_str());
-    }
+    if (opts.dump) print_dump(*world, hooks);
     finish();
     return status;
 }

@@ -4,23 +4,22 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <climits>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <limits>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "platform/prefs/prefs_file.h"
 #include "platform/scene/log.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace prefs_file;
 
 constexpr const char* kMemoryPath = ":memory:";
 
@@ -39,97 +38,6 @@ constexpr const char* kUpsert =
 
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
-// How an attempt to open a file went.
-enum class Opened {
-    Ok,        // read-write and loaded
-    ReadOnly,  // loaded, but the file cannot be written
-    Damaged,   // the file is not a usable store: move it aside and start again
-    Failed,    // could not open for some other reason (busy, out of memory, I/O): leave it alone
-};
-
-struct Outcome {
-    Opened result = Opened::Ok;
-    std::string reason;
-};
-
-bool is_regular_file(const std::string& file) {
-    std::error_code ec;
-    return fs::is_regular_file(fs::status(file, ec));
-}
-
-bool path_taken(const std::string& file) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(file, ec));
-}
-
-// Sorts an SQLite error into "the file itself is bad" and everything else.
-Outcome classify(int rc, std::string reason, const std::string& file) {
-    switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-            return {Opened::Damaged, std::move(reason)};
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-            // An existing file we are not allowed to read is as good as lost to us; anything
-            // else (a directory in the way, a missing parent) is not the file's fault.
-            if (is_regular_file(file)) return {Opened::Damaged, std::move(reason)};
-            return {Opened::Failed, std::move(reason)};
-        default:
-            return {Opened::Failed, std::move(reason)};
-    }
-}
-
-Outcome failure(sqlite3* db, int rc, const std::string& file) {
-    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return classify(rc, std::move(reason), file);
-}
-
-// Runs a statement without parameters, handing each row to `row` (if given).
-int run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row = {}) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return rc;
-    }
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (row) row(stmt);
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string column_string(sqlite3_stmt* stmt, int col) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    const int bytes = sqlite3_column_bytes(stmt, col);
-    return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
-}
-
-// Reads one stored row back into a value; nullopt when the row does not make sense.
-std::optional<Prefs::Value> decode(const std::string& type, sqlite3_stmt* stmt, int col) {
-    const int storage = sqlite3_column_type(stmt, col);
-    if (type == "int") {
-        if (storage != SQLITE_INTEGER) return std::nullopt;
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, col);
-        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-        return Prefs::Value(static_cast<int>(v));
-    }
-    if (type == "float") {
-        // SQLite cannot hold a NaN and stores NULL in its place; give the NaN back.
-        if (storage == SQLITE_NULL) return Prefs::Value(std::numeric_limits<float>::quiet_NaN());
-        if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return std::nullopt;
-        // Every float is exactly representable as a double, so this is the value that was set.
-        return Prefs::Value(static_cast<float>(sqlite3_column_double(stmt, col)));
-    }
-    if (type == "string") {
-        if (storage != SQLITE_TEXT) return std::nullopt;
-        return Prefs::Value(column_string(stmt, col));
-    }
-    return std::nullopt;
-}
-
 const char* type_name(const Prefs::Value& v) {
     switch (v.index()) {
         case 0:
@@ -147,33 +55,14 @@ const char* text_ptr(std::string_view s) {
     return s.data() ? s.data() : "";
 }
 
-// Renames `file` (and whatever SQLite keeps next to it) out of the way. Returns the new name.
-std::optional<std::string> move_aside(const std::string& file) {
-    static constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
-    auto free_name = [](const std::string& name) {
-        if (path_taken(name)) return false;
-        for (const char* s : kSidecars) {
-            if (path_taken(name + s)) return false;
-        }
-        return true;
-    };
-    std::string dest = file + ".corrupt";
-    for (int n = 1; !free_name(dest); ++n) {
-        if (n > 999) return std::nullopt;
-        dest = file + ".corrupt." + std::to_string(n);
-    }
-    std::error_code ec;
-    fs::rename(file, dest, ec);
-    if (ec) return std::nullopt;
-    // A stale journal or log left beside the fresh file would be replayed into it, so a sidecar
-    // that cannot be moved is deleted instead.
-    for (const char* s : kSidecars) {
-        const std::string side = file + s;
-        if (!path_taken(side)) continue;
-        fs::rename(side, dest + s, ec);
-        if (ec) fs::remove(side, ec);
-    }
-    return dest;
+// SQLite's integrity report spans lines; a log line does not.
+std::string one_line(std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s;
+}
+
+std::string entries(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " entry" : " entries");
 }
 
 }  // namespace
@@ -183,7 +72,7 @@ struct Prefs::Impl {
     mutable std::mutex mutex;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
-    std::map<std::string, Value, std::less<>> cache;
+    Cache cache;
     bool save_error_logged = false;
 
     ~Impl() { close(); }
@@ -204,41 +93,48 @@ struct Prefs::Impl {
         return sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
     }
 
-    // Checks that the file holds our table (or nothing at all yet).
+    // Checks that the file holds our table exactly as we make it (or nothing at all yet), and
+    // nothing that acts on it: a changed CHECK, an extra unique index or a trigger would make
+    // writes fail or vanish.
     Outcome check_schema(const std::string& file) {
+        // SQLite keeps the statement that made the table, less its IF NOT EXISTS.
+        std::string ours = kCreateTable;
+        ours.erase(ours.find("IF NOT EXISTS "), std::string_view("IF NOT EXISTS ").size());
         int objects = 0;
-        std::string prefs_kind;
-        int rc = run(db, "SELECT name, type FROM sqlite_master", [&](sqlite3_stmt* s) {
-            ++objects;
-            if (column_string(s, 0) == "prefs") prefs_kind = column_string(s, 1);
-        });
+        std::optional<std::string> prefs_sql;
+        std::string stranger;
+        int rc =
+            run(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", [&](sqlite3_stmt* s) {
+                ++objects;
+                const std::string kind = column_string(s, 0);
+                const std::string name = column_string(s, 1);
+                if (kind == "table" && name == "prefs") {
+                    prefs_sql = column_string(s, 3);
+                } else if (kind == "view" || kind == "trigger" ||
+                           (column_string(s, 2) == "prefs" && name != "sqlite_autoindex_prefs_1")) {
+                    stranger = kind + " " + name;
+                }
+            });
         if (rc != SQLITE_OK) return failure(db, rc, file);
         if (objects == 0) return {};
-        if (prefs_kind != "table") return {Opened::Damaged, "not a preference store"};
-
-        std::vector<std::pair<std::string, bool>> columns;  // name, part of the primary key
-        rc = run(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
-            columns.emplace_back(column_string(s, 1), sqlite3_column_int(s, 5) != 0);
-        });
-        if (rc != SQLITE_OK) return failure(db, rc, file);
-        const std::vector<std::pair<std::string, bool>> expected = {
-            {"key", true}, {"type", false}, {"value", false}};
-        if (columns != expected) return {Opened::Damaged, "unexpected table layout"};
+        if (!prefs_sql) return {Opened::Damaged, "not a preference store"};
+        if (*prefs_sql != ours) return {Opened::Damaged, "unexpected table layout"};
+        if (!stranger.empty()) return {Opened::Damaged, "unexpected " + stranger};
         return {};
     }
 
     Outcome load(const std::string& file) {
         std::size_t skipped = 0;
         const int rc = run(db, kSelectAll, [&](sqlite3_stmt* s) {
-            if (auto v = decode(column_string(s, 1), s, 2)) {
-                cache.insert_or_assign(column_string(s, 0), std::move(*v));
+            if (auto row = read_row(s, 0)) {
+                cache.insert_or_assign(std::move(row->first), std::move(row->second));
             } else {
                 ++skipped;
             }
         });
         if (rc != SQLITE_OK) return failure(db, rc, file);
         if (skipped > 0) {
-            Log::warning("prefs: ignored " + std::to_string(skipped) + " unreadable entries in " +
+            Log::warning("prefs: ignored " + entries(skipped) + " that could not be read in " +
                          file);
         }
         return {};
@@ -246,11 +142,10 @@ struct Prefs::Impl {
 
     // Opens `file`, checks it through, prepares it for writing and loads every row.
     Outcome open_file(const std::string& file) {
-        int rc =
-            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = open_db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
         if (rc != SQLITE_OK) return failure(db, rc, file);
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
+        // SQLite falls back to reading a file it may not write; such a file is read from a copy.
+        if (sqlite3_db_readonly(db, "main") == 1) return {Opened::CannotWrite, "read-only file"};
         // Until the file has passed its checks, SQLite must not delete the -wal and -shm files
         // when we close it: they go aside with a bad file rather than vanish.
         set_persist_wal(true);
@@ -262,26 +157,23 @@ struct Prefs::Impl {
             if (verdict.empty()) verdict = column_string(s, 0);
         });
         if (rc != SQLITE_OK) return failure(db, rc, file);
-        if (verdict != "ok") return {Opened::Damaged, "integrity check: " + verdict};
+        if (verdict != "ok") return {Opened::Damaged, one_line("integrity check: " + verdict)};
         if (Outcome schema = check_schema(file); schema.result != Opened::Ok) return schema;
 
         set_persist_wal(false);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-        const bool read_only = sqlite3_db_readonly(db, "main") == 1;
-        if (!read_only) {
-            // Write-ahead log with synchronous=NORMAL: a commit has been written to the log with
-            // write() before it returns, so it survives the process being killed at any point
-            // after that; only a power cut or OS crash can lose the last few commits, which is
-            // fine for settings and spares an fsync on every slider move. If the file system
-            // cannot do WAL, SQLite stays in rollback-journal mode, which is just as safe.
-            run(db, "PRAGMA journal_mode = WAL");
-            run(db, "PRAGMA synchronous = NORMAL");
-            rc = run(db, kCreateTable);
-            if (rc == SQLITE_OK) rc = prepare_upsert();
-            if (rc != SQLITE_OK) return failure(db, rc, file);
-        }
-        if (Outcome loaded = load(file); loaded.result != Opened::Ok) return loaded;
-        return {read_only ? Opened::ReadOnly : Opened::Ok, {}};
+        // Write-ahead log with synchronous=NORMAL: a commit has been written to the log with
+        // write() before it returns, so it survives the process being killed at any point after
+        // that; only a power cut or OS crash can lose the last few commits, which is fine for
+        // settings and spares an fsync on every slider move. If the file system cannot do WAL,
+        // SQLite stays in rollback-journal mode, which is just as safe.
+        run(db, "PRAGMA journal_mode = WAL");
+        run(db, "PRAGMA synchronous = NORMAL");
+        rc = run(db, kCreateTable);
+        if (rc == SQLITE_OK) rc = prepare_upsert();
+        if (rc != SQLITE_OK) return failure(db, rc, file);
+        return load(file);
     }
 
     // Switches to a private in-memory database holding what is in the cache.
@@ -298,46 +190,129 @@ struct Prefs::Impl {
             close();
             return;
         }
-        for (const auto& [key, value] : cache)
-            store(key, value);
+        store_cache();
     }
 
-    void open(const std::string& file) {
+    // Writes every cached entry to the open database in one transaction.
+    void store_cache() {
+        run(db, "BEGIN");
+        bool ok = true;
+        for (const auto& [key, value] : cache)
+            ok &= store(key, value);
+        ok &= run(db, "COMMIT") == SQLITE_OK;
+        if (!ok) {
+            run(db, "ROLLBACK");
+            report_save_error();
+        }
+    }
+
+    void open(const std::string& file, Mode mode) {
         if (file == kMemoryPath) {
             open_memory();
             return;
         }
-        std::error_code ec;
-        const fs::path parent = fs::path(file).parent_path();
-        if (!parent.empty()) fs::create_directories(parent, ec);
+        Outcome out{Opened::CannotWrite, "opened read-only"};
+        if (mode == Mode::ReadWrite) {
+            std::error_code ec;
+            const fs::path parent = fs::path(file).parent_path();
+            if (!parent.empty()) fs::create_directories(parent, ec);
 
-        Outcome out = open_file(file);
-        if (out.result == Opened::Ok) return;
-        if (out.result == Opened::ReadOnly) {
-            Log::error("prefs: " + file + " is read-only; changes will not be saved");
-            open_memory();
-            return;
-        }
-        close();
-        cache.clear();
-        if (out.result == Opened::Damaged) {
-            const std::optional<std::string> dest = move_aside(file);
-            if (!dest) {
-                Log::error("prefs: " + file + " is unreadable (" + out.reason +
-                           ") and cannot be moved aside; using an in-memory store");
-                open_memory();
-                return;
-            }
-            Log::warning("prefs: " + file + " was unreadable (" + out.reason + "); moved it to " +
-                         *dest + " and started a fresh store");
             out = open_file(file);
             if (out.result == Opened::Ok) return;
             close();
             cache.clear();
+            if (out.result == Opened::Damaged) {
+                replace_damaged(file, out.reason);
+                return;
+            }
         }
-        Log::error("prefs: cannot open " + file + " (" + out.reason +
-                   "); using an in-memory store");
+        read_copy(file, out, mode == Mode::ReadWrite);
+    }
+
+    // A damaged store: whatever can still be read of it goes into a fresh store in its place,
+    // and the file itself is kept beside it, as it was found.
+    void replace_damaged(const std::string& file, const std::string& reason) {
+        const Salvage got = salvage(file, cache);
+        const bool anything = got.kept + got.dropped > 0;
+        const std::string counts = "kept " + entries(got.kept) + ", dropped " +
+                                   std::to_string(got.dropped) +
+                                   (got.incomplete ? ", some could not be read at all" : "");
+        const std::optional<std::string> dest = move_aside(file);
+        if (!dest) {
+            Log::error("prefs: " + file + " is damaged (" + reason +
+                       ") and cannot be moved aside; using an in-memory store" +
+                       (anything ? " (" + counts + ")" : "") + "; changes will not be saved");
+            open_memory();
+            return;
+        }
+        if (anything) {
+            Log::warning("prefs: " + file + " was damaged (" + reason + "); moved it to " + *dest +
+                         " and started a fresh store with what could be read: " + counts);
+        } else {
+            Log::warning("prefs: " + file + " was unreadable (" + reason + "); moved it to " +
+                         *dest + " and started a fresh store");
+        }
+        // The fresh file is empty, so loading it leaves the salvaged entries as they are.
+        const Outcome fresh = open_file(file);
+        if (fresh.result != Opened::Ok) {
+            close();
+            Log::error("prefs: cannot open " + file + " (" + fresh.reason +
+                       "); using an in-memory store");
+            open_memory();
+            return;
+        }
+        if (!cache.empty()) store_cache();
+    }
+
+    // A store that cannot be opened for writing where it is: read everything from a private
+    // copy, leave the file as it is, and keep the session's changes in memory.
+    void read_copy(const std::string& file, const Outcome& why, bool may_write) {
+        if (!path_taken(file)) {
+            Log::error("prefs: cannot open " + file + " (" + why.reason +
+                       "); using an in-memory store");
+            open_memory();
+            return;
+        }
+        std::string copy_error;
+        bool unreadable = false;
+        std::optional<PrivateCopy> copy = PrivateCopy::make(file, copy_error, unreadable);
+        if (!copy) {
+            // A file we may not even read is as good as lost to us: out of the way with it.
+            if (unreadable && may_write && why.result == Opened::CannotWrite) {
+                replace_damaged(file, why.reason);
+                return;
+            }
+            Log::error("prefs: cannot open " + file + " (" + why.reason + "; " + copy_error +
+                       "); using an in-memory store");
+            open_memory();
+            return;
+        }
+        const Outcome got = open_file(copy->path());
+        close();
+        if (got.result == Opened::Ok) {
+            Log::warning("prefs: " + file + " cannot be written (" + why.reason +
+                         "); read it, changes will not be saved");
+        } else if (got.result == Opened::Damaged) {
+            cache.clear();
+            const Salvage s = salvage(copy->path(), cache);
+            Log::warning("prefs: " + file + " is damaged (" + got.reason +
+                         ") and cannot be written; kept " + entries(s.kept) + ", dropped " +
+                         std::to_string(s.dropped) +
+                         "; changes will not be saved and the file is left as it is");
+        } else {
+            cache.clear();
+            Log::error("prefs: cannot read " + file + " (" + got.reason +
+                       "); using an in-memory store");
+        }
         open_memory();
+    }
+
+    void report_save_error() {
+        if (save_error_logged) return;
+        // Keep the value for this session; say so once rather than on every write.
+        save_error_logged = true;
+        Log::error("prefs: cannot save to " + path + " (" + sqlite3_errmsg(db) +
+                   "); further save errors are not reported");
     }
 
     // Writes one key through the prepared statement; autocommit makes it durable on return.
@@ -361,12 +336,7 @@ struct Prefs::Impl {
 
     void set(std::string_view key, Value value) {
         std::lock_guard lock(mutex);
-        if (!store(key, value) && upsert && !save_error_logged) {
-            // Keep the value for this session; say so once rather than on every write.
-            save_error_logged = true;
-            Log::error("prefs: cannot save to " + path + " (" + sqlite3_errmsg(db) +
-                       "); further save errors are not reported");
-        }
+        if (!store(key, value) && upsert) report_save_error();
         auto it = cache.find(key);
         if (it != cache.end()) {
             it->second = std::move(value);
@@ -385,9 +355,9 @@ struct Prefs::Impl {
     }
 };
 
-Prefs::Prefs(const std::string& path) : impl_(std::make_unique<Impl>()) {
+Prefs::Prefs(const std::string& path, Mode mode) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
-    impl_->open(path);
+    impl_->open(path, mode);
 }
 
 Prefs::~Prefs() = default;

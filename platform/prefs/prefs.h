@@ -1,6 +1,8 @@
 #pragma once
 // The player's key-value preference store: integers, floats and strings by key, on SQLite.
-// Every write is committed at once; a corrupt file is moved aside and a fresh store is used.
+// Every write is committed at once. A damaged file is moved aside and kept, and what can still
+// be read of it goes into the fresh store that takes its place; a store that cannot be written
+// is read in full and the session's changes are kept in memory.
 
 #include <memory>
 #include <string>
@@ -11,11 +13,18 @@
 namespace engine {
 
 class Prefs {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
 
+    enum class Mode {
+        ReadWrite,
+        // Never writes the file nor anything beside it: every read is answered from it, and
+        // changes last for the session only. What a store that cannot be written gets too.
+        ReadOnly,
+    };
+
     // Opens (or creates) the store at `path`; ":memory:" keeps it in memory only.
-    explicit Prefs(const std::string& path);
+    explicit Prefs(const std::string& path, Mode mode = Mode::ReadWrite);
     ~Prefs();
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -40,7 +49,7 @@ public:
     // The user's data folder file the desktop game uses when no --prefs is given.
     static std::string default_path();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -404,7 +404,6 @@ void GlRenderer::render(World& world) {
     stats_ = {};
     g.drain_releases();
     if (g.frame % 300 == 0) g.sweep_meshes();
-    TextureLibrary::instance().set_content_dir(world.scenes().content_dir());
     g.width = std::max(Screen::width, 1);
     g.height = std::max(Screen::height, 1);
     // Other code (a debug panel) may have touched GL state between frames.

@@ -2,26 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/app/app.h"
+#include "platform/prefs/prefs.h"
 
 namespace {
 
 using engine::AppOptions;
 using engine::GameHooks;
 
-std::string run(const std::string& args, int* status = nullptr) {
-    std::string cmd = std::string(SNIPER_BINARY) + " " + args + " 2>/dev/null";
+// Runs the game; its stdout, or with `stderr_only` its stderr. `status` gets the exit code.
+std::string run(const std::string& args, int* status = nullptr, bool stderr_only = false) {
+    std::string cmd = std::string(SNIPER_BINARY) + " " + args +
+                      (stderr_only ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
     std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     int st = pclose(p);
-    if (status) *status = st;
+    if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return out;
 }
 
@@ -40,8 +46,8 @@ TEST(CommandLine, ParsesTheEngineOptionsAndRefusesBadOnes) {
     EXPECT_EQ(o.prefs, "/tmp/p.db");
     EXPECT_TRUE(o.dump);
     const std::vector<std::vector<std::string>> bad = {
-        {"sniper", "--frames"}, {"sniper", "--frames", "x"}, {"sniper", "--frames", "-3"},
-        {"sniper", "--bogus"},  {"sniper", "--seed", "99999999999"},
+        {"sniper", "--frames"}, {"sniper", "--frames", "x"},         {"sniper", "--frames", "-3"},
+        {"sniper", "--bogus"},  {"sniper", "--seed", "99999999999"}, {"sniper", "--prefs", ""},
     };
     for (const auto& args : bad) {
         AppOptions b;
@@ -62,7 +68,8 @@ TEST(CommandLine, GameOptionsGoThroughTheHook) {
     AppOptions o;
     bool help = false;
     std::string err;
-    EXPECT_TRUE(engine::parse_options({"sniper", "--level", "4", "--headless"}, hooks, o, help, err));
+    EXPECT_TRUE(
+        engine::parse_options({"sniper", "--level", "4", "--headless"}, hooks, o, help, err));
     EXPECT_EQ(level, 4);
     EXPECT_TRUE(o.headless);
     EXPECT_FALSE(engine::parse_options({"sniper", "--level"}, hooks, o, help, err));
@@ -91,12 +98,65 @@ TEST(HeadlessRun, DumpsOneJsonObjectAfterTheFrames) {
 
 TEST(HeadlessRun, AMissingFirstSceneEndsWithAnErrorNotACrash) {
     int status = 0;
-    std::string out = run("--headless --frames 5 --dump --scene no_such_scene --prefs :memory:",
-                          &status);
+    std::string out =
+        run("--headless --frames 5 --dump --scene no_such_scene --prefs :memory:", &status);
     EXPECT_NE(status, 0);
     auto j = nlohmann::json::parse(out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << out;
     EXPECT_NE(j["log"].dump().find("no_such_scene"), std::string::npos);
+}
+
+TEST(HeadlessRun, ABadValueGivesOneLineAndNoRun) {
+    struct Case {
+        const char* args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"--frames x", "sniper: --frames wants a count (see --help)\n"},
+        {"--frames -3", "sniper: --frames wants a count (see --help)\n"},
+        {"--seed 99999999999", "sniper: --seed wants a number (see --help)\n"},
+        {"--bogus", "sniper: unknown option --bogus (see --help)\n"},
+        {"--frames", "sniper: --frames needs a value (see --help)\n"},
+        // An empty name must not fall back to the player's own store.
+        {"--prefs ''", "sniper: --prefs wants a file name (see --help)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string args = std::string("--headless --dump ") + c.args;
+        int status = 0;
+        EXPECT_EQ(run(args, &status, true), c.line);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(run(args), "");  // no run, so no dump
+    }
+}
+
+TEST(HeadlessRun, BytesThatAreNotUtf8StillGiveValidJson) {
+    const std::string prefs = testing::TempDir() + "app_test_not_utf8.db";
+    std::remove(prefs.c_str());
+    {
+        engine::Prefs p(prefs);
+        p.set_string("callsign", "gh\xff\xfeost");
+        p.set_int("key\xff", 3);
+    }
+    const std::string bad = "\xEF\xBF\xBD\xEF\xBF\xBD";  // each byte is one U+FFFD
+    struct Case {
+        const char* scene;
+        std::string logged;  // a log line that must come through, its bytes replaced
+    };
+    // A scene that loads ends the run normally; one that does not ends it early, with its name
+    // in the log. Both dump.
+    const Case cases[] = {{"demo", ""}, {"'no_such_\xff\xfe_scene'", "no_such_" + bad + "_scene"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::string out =
+            run("--headless --frames 3 --dump --prefs " + prefs + " --scene " + c.scene);
+        auto j = nlohmann::json::parse(out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << out;
+        EXPECT_EQ(j["prefs"]["callsign"], "gh" + bad + "ost");
+        EXPECT_EQ(j["prefs"]["key\xEF\xBF\xBD"], 3);
+        EXPECT_NE(j["log"].dump().find(c.logged), std::string::npos);
+    }
+    std::remove(prefs.c_str());
 }
 
 TEST(HeadlessRun, HelpListsTheOptions) {

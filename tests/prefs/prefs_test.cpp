@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -313,11 +314,6 @@ TEST_F(PrefsFile, UnusableFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
              make_big_store(f);
              smash(f, 16, 8);  // page size, format versions, reserved bytes
          }},
-        {"damaged page mid-file",
-         [](const std::string& f) {
-             make_big_store(f);
-             smash(f, 5 * page_size(f), 16);  // a b-tree page header well inside the file
-         }},
         {"other table layout",
          [](const std::string& f) {
              sqlite_exec(f,
@@ -327,6 +323,18 @@ TEST_F(PrefsFile, UnusableFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
         {"someone else's database",
          [](const std::string& f) {
              sqlite_exec(f, "CREATE TABLE scores (player TEXT, points INTEGER);");
+         }},
+        {"schema format from the future",
+         [](const std::string& f) {
+             make_big_store(f);
+             std::string bytes = read_bytes(f);
+             bytes[47] = 5;  // SQLite reads "unsupported file format"
+             write_bytes(f, bytes);
+         }},
+        {"prefs is a view",
+         [](const std::string& f) {
+             sqlite_exec(f,
+                         "CREATE VIEW prefs AS SELECT 'key.1' AS key, 'int' AS type, 1 AS value;");
          }},
     };
     for (const Case& c : cases) {
@@ -372,6 +380,122 @@ TEST_F(PrefsFile, MovingAsideTakesSidecarsAndNeverOverwritesAnEarlierCopy) {
     expect_holds(reopened, {{"map", std::string("dam")}});
 }
 
+// The store's own table, made by hand with rows that break its rules: the rules are put back
+// into the schema afterwards, so the file fails its integrity check as a damaged store would.
+void make_store_with_rows(
+    const std::string& file, const std::string& rows,
+    const std::string& schema =
+        "CREATE TABLE prefs ( key TEXT PRIMARY KEY NOT NULL,"
+        " type TEXT NOT NULL CHECK (type IN (''int'', ''float'', ''string'')),"
+        " value)") {
+    const std::string sql =
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value);"
+        "INSERT INTO prefs VALUES ('level', 'int', 7), ('volume', 'float', 0.5),"
+        " ('callsign', 'string', 'ghost');" +
+        rows +
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET sql = '" +
+        schema + "' WHERE name = 'prefs';";
+    sqlite_exec(file, sql.c_str());
+}
+
+TEST_F(PrefsFile, BadRowsAreDroppedAndEveryGoodRowIsKept) {
+    const Entries good = {{"callsign", std::string("ghost")}, {"level", 7}, {"volume", 0.5f}};
+    struct Case {
+        const char* name;
+        std::string rows;  // SQL that adds the bad rows
+        std::size_t dropped;
+        // Rows that break the table's own rules fail its integrity check: the file goes aside
+        // and the good rows move to a fresh store. Rows the table allows but the store cannot
+        // read are only skipped, in place.
+        bool moved_aside;
+        std::string schema = "";  // the table's statement, when it is not the store's own
+    };
+    const Case cases[] = {
+        {"a type outside the rule", "INSERT INTO prefs VALUES ('coins', 'money', 5);", 1, true},
+        {"NULL key", "INSERT INTO prefs VALUES (NULL, 'int', 1);", 1, true},
+        {"NULL type", "INSERT INTO prefs VALUES ('coins', NULL, 5);", 1, true},
+        {"garbage blob value", "INSERT INTO prefs VALUES ('coins', 'int', x'DEADBEEF');", 1, false},
+        {"blob key", "INSERT INTO prefs VALUES (x'FF00', 'int', 1);", 1, false},
+        {"all of them",
+         "INSERT INTO prefs VALUES ('coins', 'money', 5), (NULL, 'int', 1), ('a', NULL, 5),"
+         " ('b', 'string', x'00FF'), (x'FF00', 'int', 1), ('c', 'int', 'seven');",
+         6, true},
+        // Tables that read well but would refuse or lose the game's writes.
+        {"a trigger that empties the table on every write",
+         "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;", 0, true},
+        {"a unique index on the type", "CREATE UNIQUE INDEX one_each ON prefs (type);", 0, true},
+        {"a rule that refuses new integers", "", 0, true,
+         "CREATE TABLE prefs ( key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN"
+         " (''int'', ''float'', ''string'') AND (type <> ''int'' OR key = ''level'')), value)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (fs::path(dir_) / (std::string(c.name) + ".db")).string();
+        auto make = [&] {
+            if (c.schema.empty()) {
+                make_store_with_rows(file, c.rows);
+            } else {
+                make_store_with_rows(file, c.rows, c.schema);
+            }
+        };
+        make();
+        const std::string original = read_bytes(file);
+        Log::clear();
+        {
+            Prefs p(file);
+            expect_holds(p, good);
+            p.set_int("after", 1);
+        }
+        // One line tells what was dropped (and where the original went).
+        EXPECT_EQ(Log::count(file), 1u);
+        EXPECT_EQ(Log::count(c.moved_aside ? "kept 3 entries, dropped " + std::to_string(c.dropped)
+                                           : "ignored " + std::to_string(c.dropped) + " entr"),
+                  1u);
+        EXPECT_EQ(Log::contains(file + ".corrupt"), c.moved_aside);
+        EXPECT_EQ(fs::exists(file + ".corrupt"), c.moved_aside);
+        if (!c.moved_aside) continue;
+        EXPECT_TRUE(read_bytes(file + ".corrupt") == original);
+
+        // The fresh store is a clean one: it opens without a word and keeps new writes.
+        Log::clear();
+        Entries with_after = good;
+        with_after.emplace_back("after", 1);
+        expect_holds(Prefs(file), sorted(with_after));
+        EXPECT_TRUE(Log::last(Log::kCapacity).empty());
+
+        // A second damaged store at the same place never overwrites the first one kept.
+        fs::remove(file);
+        make();
+        const std::string second = read_bytes(file);
+        expect_holds(Prefs(file), good);
+        EXPECT_TRUE(read_bytes(file + ".corrupt") == original);
+        EXPECT_TRUE(read_bytes(file + ".corrupt.1") == second);
+    }
+}
+
+TEST_F(PrefsFile, ADamagedPageLosesOnlyTheRowsOnIt) {
+    make_big_store(path_);
+    smash(path_, 5 * page_size(path_), 16);  // a b-tree page header well inside the file
+    const std::string original = read_bytes(path_);
+    std::size_t kept = 0;
+    {
+        Prefs p(path_);
+        kept = p.all().size();
+        for (const auto& [key, value] : p.all()) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(key.rfind("key.", 0), 0u);
+            EXPECT_TRUE(same_value(value, std::string(200, 'v')));
+        }
+    }
+    // The rows on both sides of the page are read: far more than the one page held.
+    EXPECT_GT(kept, 350u);
+    EXPECT_LT(kept, 400u);
+    EXPECT_TRUE(Log::contains("kept " + std::to_string(kept) + " entries"));
+    EXPECT_TRUE(read_bytes(path_ + ".corrupt") == original);
+    EXPECT_EQ(Prefs(path_).all().size(), kept);
+}
+
 TEST_F(PrefsFile, RowsThatDoNotMatchTheirTypeAreSkippedAndTheRestKept) {
     sqlite_exec(path_,
                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value);"
@@ -384,7 +508,9 @@ TEST_F(PrefsFile, RowsThatDoNotMatchTheirTypeAreSkippedAndTheRestKept) {
         EXPECT_EQ(Log::count(path_), 1u);
         p.set_int("word", 4);
     }
-    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    // A table without the store's own rules is not the store's: it is kept aside, and its
+    // readable rows carried over.
+    EXPECT_TRUE(fs::exists(path_ + ".corrupt"));
     Prefs reopened(path_);
     expect_holds(reopened, {{"good", 5}, {"ratio", 2.0f}, {"word", 4}});
 }
@@ -414,6 +540,101 @@ TEST_F(PrefsFile, FallsBackToMemoryWhenNoFileCanBeMade) {
     p.set_string("works", "yes");
     expect_holds(p, {{"still", 1}, {"works", std::string("yes")}});
     EXPECT_EQ(read_bytes(blocker), "not a folder");
+}
+
+// Every file in `dir` with its bytes.
+std::map<std::string, std::string> folder_contents(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        files[e.path().filename().string()] = read_bytes(e.path().string());
+    return files;
+}
+
+// Writes `values` and dies before the store is closed, so the last writes are still in the log
+// beside the file rather than in the file itself.
+void write_and_die(const std::string& file, const Entries& values) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Prefs p(file);
+        for (const auto& [key, v] : values)
+            set_value(p, key, v);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+}
+
+TEST_F(PrefsFile, AStoreThatCannotBeWrittenIsReadInFullAndLeftAsItIs) {
+    const Entries values = {{"coins", 250}, {"level", 4}, {"name", std::string("ghost")}};
+    struct State {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* logged;  // what the one log line says beyond "will not be saved"
+        Entries expected;
+    };
+    const State states[] = {
+        {"closed cleanly",
+         [&](const std::string& f) {
+             Prefs p(f);
+             for (const auto& [key, v] : values)
+                 set_value(p, key, v);
+         },
+         "cannot be written", values},
+        {"last writes still in the log", [&](const std::string& f) { write_and_die(f, values); },
+         "cannot be written", values},
+        {"last writes in the log, its index gone",
+         [&](const std::string& f) {
+             write_and_die(f, values);
+             fs::remove(f + "-shm");
+         },
+         "cannot be written", values},
+        {"damaged rows",
+         [](const std::string& f) {
+             make_store_with_rows(f, "INSERT INTO prefs VALUES ('coins', 'money', 5);");
+         },
+         "kept 3 entries, dropped 1",
+         {{"callsign", std::string("ghost")}, {"level", 7}, {"volume", 0.5f}}},
+    };
+    // The store may be opened read-only on purpose, or find its folder and file read-only.
+    // Permissions do not bind root, so that way is only tried by other users.
+    for (const bool by_permissions : {false, true}) {
+        if (by_permissions && geteuid() == 0) continue;
+        for (const State& st : states) {
+            SCOPED_TRACE(std::string(st.name) + (by_permissions ? ", read-only folder" : ""));
+            const fs::path folder =
+                fs::path(dir_) / (std::string(st.name) + (by_permissions ? " p" : ""));
+            fs::create_directory(folder);
+            const std::string file = (folder / "prefs.db").string();
+            st.make(file);
+            const auto before = folder_contents(folder.string());
+            if (by_permissions) {
+                for (const auto& e : fs::directory_iterator(folder))
+                    fs::permissions(e.path(), fs::perms::owner_read);
+                fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            }
+            Log::clear();
+            {
+                Prefs p(file, by_permissions ? Prefs::Mode::ReadWrite : Prefs::Mode::ReadOnly);
+                expect_holds(p, st.expected);
+                // The game goes on: changes hold for the session.
+                p.set_int("level", 99);
+                p.set_string("session", "only");
+                EXPECT_EQ(p.get_int("level"), 99);
+                EXPECT_EQ(p.get_string("session"), "only");
+            }
+            EXPECT_EQ(Log::last(Log::kCapacity).size(), 1u);
+            EXPECT_EQ(Log::count("will not be saved"), 1u);
+            EXPECT_TRUE(Log::contains(st.logged));
+            if (by_permissions) {
+                fs::permissions(folder, fs::perms::owner_all);
+                for (const auto& e : fs::directory_iterator(folder))
+                    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+            }
+            EXPECT_TRUE(folder_contents(folder.string()) == before);
+        }
+    }
 }
 
 TEST(PrefsInstance, LazilyInMemoryUntilReplaced) {
