@@ -61,6 +61,7 @@ std::string help_text(const GameHooks& hooks) {
         "  --dump            at exit print a JSON summary to stdout\n"
         "  --screenshot FILE write a PNG of the last frame (with a window)\n"
         "  --content DIR     content folder\n"
+        "  --verbose         informational log lines on stderr too\n"
         "  --help            this text\n";
     for (const auto& o : hooks.options) {
         std::string u = "  " + o.usage;
@@ -81,6 +82,8 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
                 return false;
             }
             v = args[++i];
+            // An empty name would quietly mean the default (for --prefs the player's own store).
+            if (v.empty()) return error = a + " wants a value, not an empty one", false;
             return true;
         };
         std::string v;
@@ -91,6 +94,8 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
             out.headless = true;
         } else if (a == "--dump") {
             out.dump = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!to_number(v, n) || n < 0) return error = "--frames wants a count", false;
@@ -106,8 +111,6 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
             if (!value(out.scene)) return false;
         } else if (a == "--prefs") {
             if (!value(out.prefs)) return false;
-            // An empty name would quietly mean the player's own store.
-            if (out.prefs.empty()) return error = "--prefs wants a file name", false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--content") {
@@ -160,6 +163,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "sniper: %s (see --help)\n", error.c_str());
         return 2;
     }
+    Log::set_verbose(opts.verbose);
     if (show_help) {
         std::fputs(help_text(hooks).c_str(), stdout);
         return 0;

@@ -14,18 +14,19 @@ class World;
 
 struct AppOptions {
     bool headless = false;
-    long long frames = -1;     // -1: until quit (headless: a default demo length)
-    std::string scene;         // first scene; the game's own when empty
+    long long frames = -1;  // -1: until quit (headless: a default demo length)
+    std::string scene;      // first scene; the game's own when empty
     std::uint32_t seed = 1;
     bool seed_given = false;
-    std::string prefs;         // preference file; the user's data folder when empty
+    std::string prefs;  // preference file; the user's data folder when empty
     bool dump = false;
-    std::string screenshot;    // PNG written after the last frame (needs a window)
+    std::string screenshot;  // PNG written after the last frame (needs a window)
     std::string content_dir;
+    bool verbose = false;  // informational log lines on stderr too
 };
 
 struct OptionHelp {
-    std::string usage;         // "--level N"
+    std::string usage;  // "--level N"
     std::string text;
 };
 
@@ -39,7 +40,7 @@ struct GameHooks {
     // May change the options once they are parsed (e.g. a longer headless run for the bot).
     std::function<void(AppOptions&)> adjust_options;
     std::function<void(World&, const AppOptions&)> on_start;  // after the first scene loads
-    std::function<void(World&)> on_frame;                      // after each frame
+    std::function<void(World&)> on_frame;                     // after each frame
     std::function<void(World&, nlohmann::json&)> add_dump;
 };
 

@@ -118,7 +118,8 @@ TEST(HeadlessRun, ABadValueGivesOneLineAndNoRun) {
         {"--bogus", "sniper: unknown option --bogus (see --help)\n"},
         {"--frames", "sniper: --frames needs a value (see --help)\n"},
         // An empty name must not fall back to the player's own store.
-        {"--prefs ''", "sniper: --prefs wants a file name (see --help)\n"},
+        {"--prefs ''", "sniper: --prefs wants a value, not an empty one (see --help)\n"},
+        {"--content ''", "sniper: --content wants a value, not an empty one (see --help)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
