@@ -26,6 +26,7 @@
 
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/game.h"
 #include "platform/app/app.h"
@@ -86,7 +87,7 @@ Fight make_fight(bool behaviours_on) {
     for (int i = 0; i < 3; ++i)
         w.step(engine::kHeadlessStep);
     // Only our fifty: the level's own waves stay away.
-    if (engine::GameObject* spawner = w.find_with_tag(engine::NameId("enemy_spawner"))) {
+    if (engine::GameObject* spawner = w.find_with_tag(game::tag::enemy_spawner)) {
         spawner->set_active(false);
     }
     int n = 0;
@@ -98,9 +99,9 @@ Fight make_fight(bool behaviours_on) {
                 w.scenes().instantiate(k.tmpl, {x, 0, z}, engine::Quat::identity());
             if (!s) continue;
             ++f.soldiers;
-            s->send_message("my_spawn_id", engine::Value(n % 4));
-            s->send_message("start_shooting");
-            s->send_message("start_action");
+            s->send_message(game::msg::my_spawn_id, engine::Value(n % 4));
+            s->send_message(game::msg::start_shooting);
+            s->send_message(game::msg::start_action);
         }
     }
     if (!behaviours_on) {

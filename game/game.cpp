@@ -8,6 +8,7 @@
 #include "game/bot/shooting_bot.h"
 #include "game/core/core_types.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/core/preloadingscene.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
@@ -116,8 +117,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     out["soldier_killed"] = GameManager::soldier_killed;
     out["head_shot_count"] = Gun::head_shot_count;
     out["golden_bullet"] = Gun::golden_bullet_launched;
-    static const engine::NameId soldier_tag("enemy_soldier");
-    out["enemy_soldiers"] = world.objects_with_tag(soldier_tag).size();
+    out["enemy_soldiers"] = world.objects_with_tag(tag::enemy_soldier).size();
     out["damage_taken"] = player_damage_controller::damage_received;
     out["enemy_shots"] = enemy_bullet_mover::shots_fired;
     const auto* gui = world.find_object_of_type<InGameGUI>();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/mouse_look.h"
 #include "game/weapon/fps_controller.h"
@@ -27,11 +28,6 @@ using engine::Vec3;
 namespace {
 
 constexpr float kDeg = 57.2957795f;
-const engine::NameId kTagSoldier("enemy_soldier");
-const engine::NameId kTagHead("head");
-const engine::NameId kTagBody("body");
-const engine::NameId kTagPlayer("Player");
-const engine::NameId kTagHud("ingamegui");
 const Vec2 kLookHome{320, 400};
 
 float yaw_of(Vec3 v) {
@@ -101,7 +97,7 @@ bool ShootingBot::press_start(engine::World& world) {
 
 void ShootingBot::choose_target(engine::World& world) {
     target_ = {};
-    GameObject* player = world.find_with_tag(kTagPlayer);
+    GameObject* player = world.find_with_tag(tag::Player);
     if (!player) return;
     Vec3 eye = player->transform().position();
     if (auto* rig = player->get_component<FPSController>()) {
@@ -109,11 +105,11 @@ void ShootingBot::choose_target(engine::World& world) {
     }
     const Vec3 facing = player->transform().forward();
     float best = std::numeric_limits<float>::max();
-    for (GameObject* s : world.objects_with_tag(kTagSoldier)) {
+    for (GameObject* s : world.objects_with_tag(tag::enemy_soldier)) {
         // Mostly the head, which kills at once; a body hit takes two shots.
         const bool head = random01() < kHeadShare;
-        GameObject* part = tagged_child(*s, head ? kTagHead : kTagBody);
-        if (!part) part = tagged_child(*s, head ? kTagBody : kTagHead);
+        GameObject* part = tagged_child(*s, head ? tag::head : tag::body);
+        if (!part) part = tagged_child(*s, head ? tag::body : tag::head);
         if (!part) continue;
         float turn = angle_between_dirs(facing, part->transform().position() - eye);
         // One in the open first; one in cover only when nobody else can be seen.
@@ -202,7 +198,7 @@ Vec3 ShootingBot::eye_of(GameObject& player) {
 
 void ShootingBot::keep_aim(engine::World& world, MouseLook& look) {
     GameObject* part = target_.get();
-    if (!part || !part->root()->compare_tag(kTagSoldier) ||
+    if (!part || !part->root()->compare_tag(tag::enemy_soldier) ||
         golden_effect_controller::is_golden_bullet) {
         return;
     }
@@ -211,7 +207,7 @@ void ShootingBot::keep_aim(engine::World& world, MouseLook& look) {
 
 void ShootingBot::after_frame(engine::World& world) {
     if (finished_) return;
-    GameObject* hud = world.find_with_tag(kTagHud);
+    GameObject* hud = world.find_with_tag(tag::ingamegui);
     auto* gui = hud ? hud->get_component<InGameGUI>() : nullptr;
     // The run is over once the end screen has counted the coins and shows its panel; the bot
     // stays a moment, as a person would, to read it.
@@ -219,7 +215,7 @@ void ShootingBot::after_frame(engine::World& world) {
         lift_look_finger();
         finished_ = true;
     }
-    GameObject* player = world.find_with_tag(kTagPlayer);
+    GameObject* player = world.find_with_tag(tag::Player);
     auto* look = player ? player->get_component<MouseLook>() : nullptr;
     auto* holder = player ? player->get_component<GunHanddle>() : nullptr;
     Gun* gun = holder ? holder->CurrentGun : nullptr;
@@ -267,7 +263,7 @@ void ShootingBot::after_frame(engine::World& world) {
                 break;
             }
             GameObject* part = target_.get();
-            if (!part || !part->root()->compare_tag(kTagSoldier)) {
+            if (!part || !part->root()->compare_tag(tag::enemy_soldier)) {
                 choose_target(world);
                 part = target_.get();
                 if (!part) break;

@@ -1,5 +1,6 @@
 #include "game/core/array_start_pos.h"
 
+#include "game/core/names.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
 
@@ -22,8 +23,7 @@ engine::GameObject* array_start_pos::spawn_point(int index) const {
 void array_start_pos::awake() {
     engine::GameObject* start = player_start_pos.get();
     if (!start) return;
-    static const engine::NameId player_tag("Player");
-    if (engine::GameObject* player = world().find_with_tag(player_tag)) {
+    if (engine::GameObject* player = world().find_with_tag(tag::Player)) {
         player->transform().set_position(start->transform().position());
     }
 }

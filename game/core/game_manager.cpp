@@ -1,22 +1,12 @@
 #include "game/core/game_manager.h"
 
+#include "game/core/names.h"
 #include "game/enemies/enemy_spawner.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
 
 namespace game {
-
-namespace {
-const engine::NameId& tag_enemy_soldier() {
-    static const engine::NameId id("enemy_soldier");
-    return id;
-}
-const engine::NameId& tag_interactive_sound() {
-    static const engine::NameId id("interactive_sound");
-    return id;
-}
-}  // namespace
 
 void GameManager::reflect(engine::Reflect<GameManager>& r) {
     r.field("max_humvee", &GameManager::max_humvee);
@@ -37,8 +27,7 @@ void GameManager::reset_level_counters() {
 // The quotas are read once every object of the scene exists and the level start-up has
 // settled the level number, so a number it corrected is the one used here too.
 void GameManager::read_vehicle_quotas() {
-    static const engine::NameId spawner_tag("enemy_spawner");
-    engine::GameObject* obj = world().find_with_tag(spawner_tag);
+    engine::GameObject* obj = world().find_with_tag(tag::enemy_spawner);
     enemy_spawner* spawner = obj ? obj->get_component<enemy_spawner>() : nullptr;
     if (!spawner) return;
     const int level = level_no == 0 ? 1 : level_no;
@@ -57,7 +46,7 @@ void GameManager::update() {
     if (is_game_end || game_end_called || !waves_completed) return;
     if (++counter < kCheckEvery) return;
     counter = 0;
-    if (!world().objects_with_tag(tag_enemy_soldier()).empty()) return;
+    if (!world().objects_with_tag(tag::enemy_soldier).empty()) return;
     if (humvee_destroyed >= max_humvee && heli_destroyed >= max_heli) {
         is_game_end = true;
         is_game_status = true;
@@ -81,14 +70,14 @@ void GameManager::call_game_end() {
     if (game_end_called) return;
     game_end_called = true;
     invoke([this] { send_msg_for_game_end(); }, kEndMessageDelay);
-    if (engine::GameObject* sound = world().find_with_tag(tag_interactive_sound())) {
-        sound->send_message(is_game_status ? "play_mission_accomplished"
-                                           : "play_generic_mission_fail");
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound)) {
+        sound->send_message(is_game_status ? msg::play_mission_accomplished
+                                           : msg::play_generic_mission_fail);
     }
 }
 
 void GameManager::send_msg_for_game_end() {
-    game_object().send_message("game_is_ended", is_game_status);
+    game_object().send_message(msg::game_is_ended, is_game_status);
 }
 
 }  // namespace game

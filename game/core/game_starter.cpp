@@ -3,6 +3,7 @@
 #include "game/ads/screen_ads.h"
 #include "game/core/array_start_pos.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/success_animator.h"
@@ -45,8 +46,7 @@ void game_starter::reflect(engine::Reflect<game_starter>& r) {
 InGameGUI* game_starter::gui() {
     engine::GameObject* o = gui_script.get();
     if (!o) {
-        static const engine::NameId tag("ingamegui");
-        o = world().find_with_tag(tag);
+        o = world().find_with_tag(tag::ingamegui);
         if (o) gui_script = o->ref();
     }
     return o ? o->get_component<InGameGUI>() : nullptr;
@@ -109,7 +109,7 @@ void game_starter::build_level() {
             engine::GameObject* enemy = world().scenes().instantiate(
                 prefabs_enemy_objs[static_cast<std::size_t>(element)],
                 point->transform().position(), engine::Quat::identity());
-            if (enemy && element == 0) enemy->send_message("my_spawn_id", slot);
+            if (enemy && element == 0) enemy->send_message(msg::my_spawn_id, slot);
         }
         if (++slot >= slots) slot = 0;
     }
@@ -125,8 +125,7 @@ void game_starter::on_enable() {
 }
 
 void game_starter::start() {
-    static const engine::NameId ads_tag("ads_obj");
-    if (engine::GameObject* ads = world().find_with_tag(ads_tag)) ads_obj = ads->ref();
+    if (engine::GameObject* ads = world().find_with_tag(tag::ads_obj)) ads_obj = ads->ref();
     if (InGameGUI* g = gui()) g->Mode = -1;
     GameManager::soldier_killed = 0;
     for (const engine::ObjectRef& o : start_objs)
@@ -146,16 +145,14 @@ void game_starter::start_the_game() {
     world().time().time_scale = 1;
     if (InGameGUI* g = gui()) g->Mode = 0;
 
-    static const engine::NameId tut_tag("tut_manager");
-    if (engine::GameObject* tut = world().find_with_tag(tut_tag)) {
-        tut->send_message("custom_start");
+    if (engine::GameObject* tut = world().find_with_tag(tag::tut_manager)) {
+        tut->send_message(msg::custom_start);
     } else {
         engine::Log::info("tut_manager not found");
     }
-    static const engine::NameId sound_tag("interactive_sound");
-    if (engine::GameObject* sound = world().find_with_tag(sound_tag)) {
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound)) {
         if (world().random().range(0, 2) == 0 || level_no == 1) {
-            sound->send_message("play_kill_them_all");
+            sound->send_message(msg::play_kill_them_all);
         }
     }
     for (const engine::ObjectRef& o : start_objs)

@@ -1,6 +1,7 @@
 #include "game/core/preloadingscene.h"
 
 #include "game/ads/advertisements.h"
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
@@ -19,9 +20,8 @@ void show(const engine::ObjectRef& ref, bool on) {
 void redraw_show_values(engine::World& world) {
     const engine::TypeInfo* t = engine::TypeRegistry::instance().find("show_values");
     if (!t) return;
-    static const engine::NameId show_msg("show");
     world.for_each_of_type(*t, false,
-                           [](engine::Component* c) { c->game_object().send_message(show_msg); });
+                           [](engine::Component* c) { c->game_object().send_message(msg::show); });
 }
 }  // namespace
 
@@ -54,8 +54,8 @@ void preloadingscene::awake() {
 // release mode; it takes these two messages.
 void preloadingscene::MakeTestingModeEnable() {
     if (engine::GameObject* checker = date_checker.get(); checker && !doNotAlterDateChecker) {
-        checker->send_message("set_expected_year", 2010);
-        checker->send_message("Check_For_Release");
+        checker->send_message(msg::set_expected_year, 2010);
+        checker->send_message(msg::Check_For_Release);
     }
     can_ignour_country = true;
     default_coins = doNotIncreaseCoins ? 20 : 999999;

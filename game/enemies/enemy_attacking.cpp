@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/game_data.h"
+#include "game/core/names.h"
 #include "game/enemies/dest_positions.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/weapon/golden_effect_controller.h"
@@ -16,24 +17,15 @@
 namespace game {
 namespace {
 
-struct Names {
-    engine::NameId hide{"hide"};
-    engine::NameId attack{"attack"};
-    engine::NameId shoot{"shoot"};
-    engine::NameId running{"running"};
-    engine::NameId being_hit{"being_hit"};
-    engine::NameId shooting_state{"shooting_state"};
-    engine::NameId crouch_state{"crouch_state"};
-    engine::NameId hit_state{"hit_state"};
-    engine::NameId play_fire_sound{"play_fire_sound"};
-    engine::NameId interactive_sound{"interactive_sound"};
-    engine::NameId player{"Player"};
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
+const engine::NameId kHide("hide");
+const engine::NameId kAttack("attack");
+const engine::NameId kShoot("shoot");
+const engine::NameId kRunning("running");
+const engine::NameId kBeingHit("being_hit");
+const engine::NameId kShootingState("shooting_state");
+const engine::NameId kCrouchState("crouch_state");
+const engine::NameId kHitState("hit_state");
+const engine::NameId kDefaultStates[] = {kShootingState, kCrouchState, kHitState};
 
 constexpr int kShooting = 0;
 constexpr int kCrouch = 1;
@@ -42,7 +34,7 @@ constexpr int kHit = 2;
 }  // namespace
 
 enemy_attacking_base::enemy_attacking_base(const attack_variant& v)
-    : states{names().shooting_state, names().crouch_state, names().hit_state}, variant_(v) {}
+    : states{kShootingState, kCrouchState, kHitState}, variant_(v) {}
 
 template <class T>
 void enemy_attacking_base::reflect_common(engine::Reflect<T>& r) {
@@ -82,7 +74,7 @@ void register_attack_types() {
 // ---- start-up ---------------------------------------------------------------------------
 
 void enemy_attacking_base::awake() {
-    if (variant_.spots_tag) attacking_pos_class = world().find_with_tag(variant_.spots_tag);
+    if (variant_.spots_tag) attacking_pos_class = world().find_with_tag(*variant_.spots_tag);
     find_animator();
 }
 
@@ -94,12 +86,12 @@ void enemy_attacking_base::find_animator() {
 
 void enemy_attacking_1::play_hit_2() {
     if (!is_running) {
-        set_bool(names().being_hit, true);
-        invoke([this] { set_bool(names().being_hit, false); }, kHitResetDelay);
+        set_bool(kBeingHit, true);
+        invoke([this] { set_bool(kBeingHit, false); }, kHitResetDelay);
         return;
     }
     is_running = false;
-    set_bool(names().being_hit, true);
+    set_bool(kBeingHit, true);
     wait_for(kHit);
 }
 
@@ -117,24 +109,24 @@ void enemy_attacking_base::start() {
         return;
     }
     // The spot holder may come later in the scene than the soldier.
-    if (!attacking_pos_class) attacking_pos_class = world().find_with_tag(variant_.spots_tag);
+    if (!attacking_pos_class) attacking_pos_class = world().find_with_tag(*variant_.spots_tag);
     engine::GameObject* holder = attacking_pos_class.get();
     auto* spots = holder ? holder->get_component<dest_positions>() : nullptr;
     target_transform = spots ? spots->attack_spot(my_spawn_id_is) : nullptr;
     if (!target_transform) {
         // Bad level data: fight from here rather than stand idle.
         engine::Log::warning(game_object().name() + ": no attack spot tagged " +
-                             variant_.spots_tag + ", attacking in place");
+                             variant_.spots_tag->str() + ", attacking in place");
         start_attack();
         return;
     }
     is_running = true;
-    set_bool(names().running, true);
+    set_bool(kRunning, true);
     if (animator_) animator_->set_float("rand_running", 0);
 }
 
 void enemy_attacking_base::find_player_and_camera() {
-    if (!player_transform) player_transform = world().find_with_tag(names().player);
+    if (!player_transform) player_transform = world().find_with_tag(tag::Player);
     if (!cam_transform) {
         if (engine::Camera* cam = engine::Camera::main()) cam_transform = &cam->game_object();
     }
@@ -151,7 +143,7 @@ void enemy_attacking_base::update() {
     if (halted_by_stop_ && flight_seen_) {
         halted_by_stop_ = flight_seen_ = false;
         is_running = true;
-        set_bool(names().running, true);
+        set_bool(kRunning, true);
     }
     if (is_running) run_step();
     if (waiting_end_state) wait_step();
@@ -161,7 +153,7 @@ void enemy_attacking_base::stop_running() {
     if (is_running) {
         halted_by_stop_ = true;
         flight_seen_ = false;
-        set_bool(names().running, false);
+        set_bool(kRunning, false);
     }
     is_running = false;
 }
@@ -188,11 +180,11 @@ void enemy_attacking_base::run_step() {
 void enemy_attacking_base::start_attack() {
     is_running = false;
     halted_by_stop_ = false;
-    set_bool(names().running, false);
+    set_bool(kRunning, false);
     max_shooting_allowed = world().random().range(variant_.min_cycles, variant_.max_cycles + 1);
-    set_bool(names().hide, true);
-    set_bool(names().attack, true);
-    set_bool(names().shoot, true);
+    set_bool(kHide, true);
+    set_bool(kAttack, true);
+    set_bool(kShoot, true);
     wait_for(kShooting);
     face_player();
 }
@@ -269,9 +261,9 @@ void enemy_attacking_base::end_of_state_check() {
     if (current_state_name == state_name(kShooting)) {
         if (++shoot_counter > max_shooting_allowed) {
             shoot_counter = 0;
-            set_bool(names().shoot, false);
+            set_bool(kShoot, false);
             wait = false;
-            set_bool(names().attack, false);
+            set_bool(kAttack, false);
             wait_for(kCrouch);
         } else {
             wait_for(kShooting);
@@ -280,7 +272,7 @@ void enemy_attacking_base::end_of_state_check() {
         start_attack();
     } else if (current_state_name == state_name(kHit)) {
         is_running = true;
-        set_bool(names().being_hit, false);
+        set_bool(kBeingHit, false);
     }
 }
 
@@ -330,8 +322,8 @@ void enemy_attacking_base::fire_one_shot() {
         if (engine::GameObject* p = player_transform.get()) aim = p->transform().position();
     }
     fire_enemy_bullet(bullet, origin, aim);
-    if (engine::GameObject* sound = world().find_with_tag(names().interactive_sound))
-        sound->send_message(names().play_fire_sound);
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound))
+        sound->send_message(msg::play_fire_sound);
 }
 
 void enemy_attacking_base::flash_muzzle() {
@@ -351,9 +343,7 @@ void enemy_attacking_base::flash_muzzle() {
 
 engine::NameId enemy_attacking_base::state_name(int index) const {
     if (index >= 0 && index < static_cast<int>(states.size())) return states[index];
-    static const engine::NameId defaults[] = {names().shooting_state, names().crouch_state,
-                                              names().hit_state};
-    return defaults[index];
+    return kDefaultStates[index];
 }
 
 void enemy_attacking_base::set_bool(engine::NameId param, bool on) {

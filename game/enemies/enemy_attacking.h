@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "game/core/names.h"
 #include "platform/scene/component.h"
 #include "platform/scene/load_context.h"
 #include "platform/scene/math.h"
@@ -35,7 +36,7 @@ namespace game {
 
 // How the three soldiers differ.
 struct attack_variant {
-    const char* spots_tag;  // where the attack spots are; nullptr: attack in place
+    const engine::NameId* spots_tag;  // where the attack spots are; nullptr: attack in place
     bool stops_at_game_end;
     int min_cycles, max_cycles;  // max_shooting_allowed is drawn from [min, max]
     bool one_shot_per_cycle;
@@ -132,7 +133,7 @@ class enemy_attacking_base : public engine::Component {
 
 class enemy_attacking_1 : public enemy_attacking_base {
   public:
-    static constexpr attack_variant kVariant{"dest_pos", true, 5, 7, false, 0.01, false};
+    static constexpr attack_variant kVariant{&tag::dest_pos, true, 5, 7, false, 0.01, false};
     enemy_attacking_1() : enemy_attacking_base(kVariant) {}
 
     // A hit that leaves the soldier alive: while it fires it flinches and fires on; while
@@ -152,7 +153,7 @@ class enemy_attacking_tower : public enemy_attacking_base {
 
 class enemy_attacking_active_sol : public enemy_attacking_base {
   public:
-    static constexpr attack_variant kVariant{"dest_pos_active", false, 5, 14, true, 0, true};
+    static constexpr attack_variant kVariant{&tag::dest_pos_active, false, 5, 14, true, 0, true};
     enemy_attacking_active_sol() : enemy_attacking_base(kVariant) {}
 
     void on_enable() override;

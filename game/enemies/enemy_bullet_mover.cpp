@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/enemies/enemy_weapon_controller.h"
 #include "game/enemies/rocket_damage.h"
 #include "game/player/player_damage_controller.h"
@@ -13,14 +14,6 @@
 #include "platform/scene/world.h"
 
 namespace game {
-namespace {
-
-const engine::NameId kTagPlayer("Player");
-const engine::NameId kMsgMakeDamage("make_damage");
-const engine::NameId kMsgShowExplosion("show_explosion");
-const engine::NameId kMsgActive("Active");
-
-}  // namespace
 
 void enemy_bullet_mover::reflect(engine::Reflect<enemy_bullet_mover>& r) {
     r.field("target", &enemy_bullet_mover::target);
@@ -34,7 +27,7 @@ void enemy_bullet_mover::awake() {
 }
 
 void enemy_bullet_mover::start() {
-    player = engine::ObjectRef(world().find_with_tag(kTagPlayer));
+    player = engine::ObjectRef(world().find_with_tag(tag::Player));
     if (!is_rocket) damage = bullet_damage_for_level(GameManager::level_no, on_boat);
     face_target();
     if (on_boat) aim_at_boat_point();
@@ -88,10 +81,10 @@ void enemy_bullet_mover::update() {
 
 void enemy_bullet_mover::land() {
     if (is_rocket) {
-        game_object().send_message(kMsgShowExplosion);
+        game_object().send_message(msg::show_explosion);
         if (world().random().range(1, 5) == 3) {
-            if (engine::GameObject* p = world().find_with_tag(kTagPlayer)) {
-                p->send_message(kMsgMakeDamage, engine::Value(kRocketLandingDamage));
+            if (engine::GameObject* p = world().find_with_tag(tag::Player)) {
+                p->send_message(msg::make_damage, engine::Value(kRocketLandingDamage));
             }
         }
     }
@@ -99,12 +92,13 @@ void enemy_bullet_mover::land() {
 }
 
 void enemy_bullet_mover::on_trigger_enter(engine::GameObject& other) {
-    if (!other.compare_tag(kTagPlayer) || game_object().is_destroying()) return;
+    if (!other.compare_tag(tag::Player) || game_object().is_destroying()) return;
     if (on_boat) damage = kBoatHitDamage;
-    other.send_message(kMsgMakeDamage, engine::Value(damage), engine::SendOptions::RequireReceiver);
+    other.send_message(msg::make_damage, engine::Value(damage),
+                       engine::SendOptions::RequireReceiver);
     if (is_rocket) {
-        game_object().send_message(kMsgShowExplosion);
-        game_object().send_message(kMsgActive);
+        game_object().send_message(msg::show_explosion);
+        game_object().send_message(msg::Active);
     }
 }
 

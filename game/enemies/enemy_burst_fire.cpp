@@ -1,6 +1,7 @@
 #include "game/enemies/enemy_burst_fire.h"
 
 #include "game/core/game_data.h"
+#include "game/core/names.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/enemy_damage.h"
 #include "game/weapon/golden_effect_controller.h"
@@ -15,17 +16,7 @@ namespace game {
 
 namespace {
 
-struct Names {
-    engine::NameId firing_stand_tag{"firing_stand_tag"};
-    engine::NameId player{"Player"};
-    engine::NameId interactive_sound{"interactive_sound"};
-    engine::NameId play_fire_sound{"play_fire_sound"};
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
+const engine::NameId kFiringStandTag("firing_stand_tag");
 
 // Frame times do not add up exactly; a shot due within this is due now.
 constexpr float kTimeSlack = 1e-4f;
@@ -44,7 +35,7 @@ void enemy_burst_fire::reflect(engine::Reflect<enemy_burst_fire>& r) {
 void enemy_burst_fire::start() {
     anim_ = game_object().get_component_in_children<engine::Animator>(true);
     damage_ = game_object().get_component<enemy_damage>();
-    player_ = engine::ObjectRef(world().find_with_tag(names().player));
+    player_ = engine::ObjectRef(world().find_with_tag(tag::Player));
     show_muzzle(false);
     if (!anim_)
         engine::Log::warning("enemy_burst_fire: " + game_object().path() + " has no Animator");
@@ -67,7 +58,7 @@ void enemy_burst_fire::update() {
         return;
     }
     const engine::AnimatorStateInfo state = anim_->current_state_info();
-    if (!state.is_tag(names().firing_stand_tag)) {
+    if (!state.is_tag(kFiringStandTag)) {
         in_burst_ = false;
         return;
     }
@@ -88,7 +79,7 @@ void enemy_burst_fire::update() {
 }
 
 void enemy_burst_fire::fire_one() {
-    if (!player_.alive()) player_ = engine::ObjectRef(world().find_with_tag(names().player));
+    if (!player_.alive()) player_ = engine::ObjectRef(world().find_with_tag(tag::Player));
     engine::GameObject* player = player_.get();
     engine::Camera* cam = engine::Camera::main();
     if (!bullet || (!cam && !player)) {
@@ -110,8 +101,8 @@ void enemy_burst_fire::fire_one() {
     ++bullet_count;
     show_muzzle(true);
     muzzle_left_ = kMuzzleTime;
-    if (engine::GameObject* sound = world().find_with_tag(names().interactive_sound))
-        sound->send_message(names().play_fire_sound);
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound))
+        sound->send_message(msg::play_fire_sound);
 }
 
 }  // namespace game

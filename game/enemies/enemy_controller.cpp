@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/player/in_game_gui.h"
 #include "game/weapon/golden_effect_controller.h"
@@ -22,23 +23,6 @@
 namespace game {
 
 namespace {
-
-struct Names {
-    engine::NameId player{"Player"};
-    engine::NameId main_camera{"MainCamera"};
-    engine::NameId ingamegui{"ingamegui"};
-    engine::NameId bullet{"Bullet"};
-    engine::NameId enemy_soldier{"enemy_soldier"};
-    engine::NameId dead_soldier{"dead_soldier"};
-    engine::NameId change_health{"change_health"};
-    engine::NameId explode{"explode"};
-    engine::NameId active{"Active"};
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
 
 // Health stays well inside int whatever the amounts, garbage included.
 constexpr float kMaxDamage = 1.0e9f;
@@ -131,14 +115,14 @@ void enemy_controller::awake() {
 void enemy_controller::start() {
     started_ = true;
     engine::World& w = world();
-    if (engine::GameObject* p = w.find_with_tag(names().player)) {
+    if (engine::GameObject* p = w.find_with_tag(tag::Player)) {
         player = p;
         player_pos = p->transform().position();
     }
     if (engine::Camera* cam = engine::Camera::main()) {
         cam_transform = &cam->game_object();
     } else {
-        cam_transform = w.find_with_tag(names().main_camera);
+        cam_transform = w.find_with_tag(tag::MainCamera);
     }
 
     if (!is_paratrooper) target_point = {};
@@ -151,7 +135,7 @@ void enemy_controller::start() {
         if (alarm_before_start_) start_shooting();
     }
 
-    if (engine::GameObject* hud = w.find_with_tag(names().ingamegui)) {
+    if (engine::GameObject* hud = w.find_with_tag(tag::ingamegui)) {
         hud_ = hud;
         gui_ = hud->get_component<InGameGUI>();
     }
@@ -257,7 +241,7 @@ void enemy_controller::lose_health(float amount) {
     health_value =
         static_cast<int>(std::clamp<std::int64_t>(health_value - dropped, -limit, limit));
     if (engine::GameObject* bar = health_dis_contrl.get()) {
-        bar->send_message(names().change_health, health_value);
+        bar->send_message(msg::change_health, health_value);
     }
 }
 
@@ -302,12 +286,12 @@ void enemy_controller::die_with_air_strike() {
 }
 
 void enemy_controller::on_trigger_enter(engine::GameObject& other) {
-    if (other.compare_tag(names().bullet)) hit_by_projectile(other, carried_damage(other));
+    if (other.compare_tag(tag::Bullet)) hit_by_projectile(other, carried_damage(other));
 }
 
 void enemy_controller::on_collision_enter(const engine::Collision& c) {
     engine::GameObject* other = c.other.get();
-    if (other && other->compare_tag(names().bullet)) {
+    if (other && other->compare_tag(tag::Bullet)) {
         hit_by_projectile(*other, carried_damage(*other));
     }
 }
@@ -330,16 +314,16 @@ void enemy_controller::hit_by_projectile(engine::GameObject& projectile,
         if (!current_animation.empty()) anim->cross_fade(current_animation, kContactDeathFade);
     }
     died_actions();
-    projectile.send_message(names().active);
+    projectile.send_message(msg::Active);
 }
 
 void enemy_controller::blast_neighbours() {
     const engine::GameObject& me = game_object();
     const engine::Vec3 here = me.transform().position();
     // A copy: the blast re-tags the soldiers it kills.
-    world().find_all_with_tag(names().enemy_soldier, neighbours_);
+    world().find_all_with_tag(tag::enemy_soldier, neighbours_);
     for (engine::GameObject* o : neighbours_) {
-        if (o != &me) o->send_message(names().explode, here);
+        if (o != &me) o->send_message(msg::explode, here);
     }
     neighbours_.clear();
 }
@@ -347,11 +331,11 @@ void enemy_controller::blast_neighbours() {
 void enemy_controller::died_actions() {
     is_soldier_dead = true;
     engine::GameObject& me = game_object();
-    me.set_tag(names().dead_soldier);
+    me.set_tag(tag::dead_soldier);
     ++GameManager::soldier_killed;
     if (InGameGUI* gui = gui_script()) {
         gui->update_soldier_killed();
-    } else if (engine::GameObject* hud = world().find_with_tag(names().ingamegui)) {
+    } else if (engine::GameObject* hud = world().find_with_tag(tag::ingamegui)) {
         if (auto* g = hud->get_component<InGameGUI>()) g->update_soldier_killed();
     }
     world().destroy(me, kBodyRemovalDelay);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/enemies/enemy_parts.h"
 #include "game/player/in_game_gui.h"
 #include "platform/anim/animator.h"
@@ -18,19 +19,6 @@ namespace game {
 
 namespace {
 
-struct Names {
-    engine::NameId dead_soldier{"dead_soldier"};
-    engine::NameId ingamegui{"ingamegui"};
-    engine::NameId interactive_sound{"interactive_sound"};
-    engine::NameId play_you_spotted{"play_you_spotted"};
-    engine::NameId change_health{"change_health"};
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
-
 // Health stays well inside int whatever the amounts, garbage included.
 constexpr float kMaxDamage = 1.0e9f;
 
@@ -43,16 +31,15 @@ engine::Component* enabled_component(engine::GameObject& obj, std::string_view t
     return c && c->enabled() ? c : nullptr;
 }
 
-bool call_on_component(engine::GameObject& obj, std::string_view type_name,
-                       std::string_view message, bool only_enabled) {
+bool call_on_component(engine::GameObject& obj, std::string_view type_name, engine::NameId message,
+                       bool only_enabled) {
     const engine::TypeInfo* type = engine::TypeRegistry::instance().find(type_name);
     if (!type) return false;
     engine::Component* c = obj.get_component(*type);
     if (!c || (only_enabled && !c->enabled())) return false;
-    engine::NameId id(message);
-    engine::HandlerFn fn = c->type().handler(id);
+    engine::HandlerFn fn = c->type().handler(message);
     if (!fn) return false;
-    fn(*c, engine::Value{}, id);
+    fn(*c, engine::Value{}, message);
     return true;
 }
 
@@ -97,7 +84,7 @@ void enemy_damage::damage_is(float amount) {
                                  static_cast<std::int64_t>(kMaxDamage)));
     make_effect(blood);
     if (engine::GameObject* bar = health_dis_contrl.get()) {
-        bar->send_message(names().change_health, health_value);
+        bar->send_message(msg::change_health, health_value);
     }
     if (health_value <= 0) {
         is_dead = true;
@@ -106,8 +93,8 @@ void enemy_damage::damage_is(float amount) {
         return;
     }
     engine::GameObject& me = game_object();
-    call_on_component(me, "enemy_movement2", "hit_play_2", true);
-    call_on_component(me, "enemy_attacking_1", "play_hit_2", true);
+    call_on_component(me, "enemy_movement2", msg::hit_play_2, true);
+    call_on_component(me, "enemy_attacking_1", msg::play_hit_2, true);
 }
 
 void enemy_damage::disable_arrow() {
@@ -120,14 +107,14 @@ void enemy_damage::disable_arrow() {
 
 void enemy_damage::died_actions() {
     engine::GameObject& me = game_object();
-    me.set_tag(names().dead_soldier);
+    me.set_tag(tag::dead_soldier);
     if (engine::Animator* a = find_animator()) a->set_bool("dead", true);
     ++GameManager::soldier_killed;
-    if (engine::GameObject* hud = world().find_with_tag(names().ingamegui)) {
+    if (engine::GameObject* hud = world().find_with_tag(tag::ingamegui)) {
         if (auto* gui = hud->get_component<InGameGUI>()) gui->update_soldier_killed();
     }
-    if (engine::GameObject* sound = world().find_with_tag(names().interactive_sound)) {
-        sound->send_message(names().play_you_spotted);
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound)) {
+        sound->send_message(msg::play_you_spotted);
     }
     for (const char* type : {"enemy_movement2", "enemy_attacking_1"}) {
         if (engine::Component* c = enabled_component(me, type)) c->set_enabled(false);
@@ -154,17 +141,17 @@ void enemy_damage::start_shooting() {
     engine::GameObject& me = game_object();
     if (const engine::TypeInfo* t = engine::TypeRegistry::instance().find("enemy_movement1");
         t && me.get_component(*t)) {
-        call_on_component(me, "enemy_movement1", "start_firing", false);
+        call_on_component(me, "enemy_movement1", msg::start_firing, false);
         if (engine::Animator* a = find_animator()) a->set_bool("scared_run", true);
     }
-    call_on_component(me, "enemy_movement2", "start_action", true);
-    call_on_component(me, "enemy_movement_tower", "start_action", true);
+    call_on_component(me, "enemy_movement2", msg::start_action, true);
+    call_on_component(me, "enemy_movement_tower", msg::start_action, true);
 }
 
 void enemy_damage::golden_shot_stop_navmesh_agent() {
     engine::GameObject& me = game_object();
-    call_on_component(me, "enemy_movement2", "stop_movement", true);
-    call_on_component(me, "enemy_attacking_1", "stop_running", true);
+    call_on_component(me, "enemy_movement2", msg::stop_movement, true);
+    call_on_component(me, "enemy_attacking_1", msg::stop_running, true);
 }
 
 }  // namespace game

@@ -56,8 +56,8 @@ class enemy_damage : public engine::Component {
 // Calls a message handler on the component of the named type on `obj`, when the type is
 // known, the object has one and (with `only_enabled`) it is enabled. Returns whether a
 // handler ran. How the soldier reaches behaviours it does not depend on.
-bool call_on_component(engine::GameObject& obj, std::string_view type_name,
-                       std::string_view message, bool only_enabled);
+bool call_on_component(engine::GameObject& obj, std::string_view type_name, engine::NameId message,
+                       bool only_enabled);
 // The enabled component of the named type on `obj`, or nullptr.
 engine::Component* enabled_component(engine::GameObject& obj, std::string_view type_name);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/names.h"
 #include "platform/anim/animation.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -26,7 +27,7 @@ void enemy_effect_controller::reflect(engine::Reflect<enemy_effect_controller>& 
 }
 
 void enemy_effect_controller::find_player() {
-    if (!player_obj) player_obj = world().find_with_tag("Player");
+    if (!player_obj) player_obj = world().find_with_tag(tag::Player);
     engine::GameObject* player = player_obj.get();
     if (player && !touch_script) {
         if (const engine::TypeInfo* look = engine::TypeRegistry::instance().find("MouseLook")) {
@@ -65,8 +66,8 @@ void enemy_effect_controller::update() {
     if (fade_inout_script && fade_inout_script->incrementStep < 1) return;
     waiting_ = false;
     if (engine::GameObject* enemy = enemy_.get())
-        enemy->root()->send_message("start_killing_player");
-    if (engine::GameObject* player = player_obj.get()) player->send_message("hide_gun");
+        enemy->root()->send_message(msg::start_killing_player);
+    if (engine::GameObject* player = player_obj.get()) player->send_message(msg::hide_gun);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/enemies/enemy_movement1.h"
 
+#include "game/core/names.h"
 #include "game/enemies/dest_positions.h"
 #include "game/enemies/enemy_burst_fire.h"
 #include "game/enemies/enemy_damage.h"
@@ -17,20 +18,10 @@ namespace game {
 
 namespace {
 
-struct Names {
-    engine::NameId dest_wand{"dest_wand"};
-    engine::NameId dest_pos{"dest_pos"};
-    engine::NameId player{"Player"};
-    engine::NameId idle_look_tag{"idle_look_tag"};
-    engine::NameId look_here_there_tag{"look_here_there_tag"};
-    engine::NameId idle_for_pillar{"idle_for_pillar"};
-    engine::NameId firing_stand_tag{"firing_stand_tag"};
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
+const engine::NameId kIdleLookTag("idle_look_tag");
+const engine::NameId kLookHereThereTag("look_here_there_tag");
+const engine::NameId kIdleForPillar("idle_for_pillar");
+const engine::NameId kFiringStandTag("firing_stand_tag");
 
 // Animator parameters.
 constexpr const char* kIdleLook = "idle_look";
@@ -65,8 +56,8 @@ void enemy_movement1::start() {
     anim = me.get_component_in_children<engine::Animator>(true);
     navmesh = me.get_component<engine::NavMeshAgent>();
     en_dam = me.get_component<enemy_damage>();
-    pos_dest = engine::ObjectRef(world().find_with_tag(names().dest_wand));
-    player_look_pos = engine::ObjectRef(world().find_with_tag(names().player));
+    pos_dest = engine::ObjectRef(world().find_with_tag(tag::dest_wand));
+    player_look_pos = engine::ObjectRef(world().find_with_tag(tag::Player));
     started_ = true;
 
     if (!anim || !navmesh) {
@@ -171,7 +162,7 @@ void enemy_movement1::request_wandering_point() {
 
 void enemy_movement1::request_firing_position() {
     if (!dest_positions_script.alive())
-        dest_positions_script = engine::ObjectRef(world().find_with_tag(names().dest_pos));
+        dest_positions_script = engine::ObjectRef(world().find_with_tag(tag::dest_pos));
     engine::GameObject* holder = dest_positions_script.get();
     auto* positions = holder ? holder->get_component<dest_positions>() : nullptr;
     if (!positions) {
@@ -306,10 +297,10 @@ void enemy_movement1::check_wandering_arrival() {
     engine::NameId tag;
     if (altering_look_here_there == 1) {
         set_bool(kIdleLook, true);
-        tag = names().idle_look_tag;
+        tag = kIdleLookTag;
     } else {
         set_bool(kLookHereThere, true);
-        tag = names().look_here_there_tag;
+        tag = kLookHereThereTag;
     }
     if (state_tagged(tag)) seeing_around = true;
 }
@@ -317,11 +308,11 @@ void enemy_movement1::check_wandering_arrival() {
 void enemy_movement1::check_look_around_end() {
     if (!seeing_around) return;
     if (altering_look_here_there == 1) {
-        if (state_tagged(names().idle_look_tag)) return;
+        if (state_tagged(kIdleLookTag)) return;
         set_bool(kIdleLook, false);
         altering_look_here_there = 0;
     } else {
-        if (state_tagged(names().look_here_there_tag)) return;
+        if (state_tagged(kLookHereThereTag)) return;
         set_bool(kLookHereThere, false);
         altering_look_here_there = 1;
     }
@@ -370,9 +361,9 @@ void enemy_movement1::check_firing_arrival() {
         set_bool(kCrouch, false);
         set_bool(kIdlePillar, true);
         halt();
-        if (state_tagged(names().idle_for_pillar)) pillar_bool = true;
+        if (state_tagged(kIdleForPillar)) pillar_bool = true;
     }
-    if (state_tagged(names().firing_stand_tag)) crouching = true;
+    if (state_tagged(kFiringStandTag)) crouching = true;
 }
 
 void enemy_movement1::step_out_at_pillar() {
@@ -407,11 +398,11 @@ void enemy_movement1::check_pillar_side_point() {
         set_bool(kFireForPillar, true);
         set_bool(kOneFrame, true);
     }
-    if (state_tagged(names().firing_stand_tag)) pillar_check = true;
+    if (state_tagged(kFiringStandTag)) pillar_check = true;
 }
 
 void enemy_movement1::fire_at_pillar() {
-    if (!pillar_bool || !pillar_check || state_tagged(names().firing_stand_tag)) return;
+    if (!pillar_bool || !pillar_check || state_tagged(kFiringStandTag)) return;
     engine::Log::info("print for fire, for pillar");
     if (firsttime_look_towards_player_bool) {
         face_player();
@@ -422,7 +413,7 @@ void enemy_movement1::fire_at_pillar() {
 }
 
 void enemy_movement1::fire_at_wall() {
-    if (!crouching || state_tagged(names().firing_stand_tag)) return;
+    if (!crouching || state_tagged(kFiringStandTag)) return;
     if (firsttime_look_towards_player_bool) {
         face_player();
         firsttime_look_towards_player_bool = false;

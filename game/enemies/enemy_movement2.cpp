@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/names.h"
 #include "game/enemies/array_class_of_trans.h"
 #include "game/enemies/cover_allocation.h"
 #include "game/enemies/enemy_damage.h"
@@ -16,10 +17,10 @@ namespace game {
 
 namespace {
 
-const engine::NameId& my_spawn_id_message() {
-    static const engine::NameId id("my_spawn_id");
-    return id;
-}
+const engine::NameId kIdleState("idle_state");
+const engine::NameId kHitState("hit_state");
+const engine::NameId kFirstReactionState("first_reaction_state");
+const engine::NameId kHitState2("hit_state_2");
 
 // What the three soldiers share in scene files and messages.
 template <class T>
@@ -41,8 +42,7 @@ void reflect_patrol(engine::Reflect<T>& r) {
 // ---- shared step ----------------------------------------------------------------------
 
 std::vector<engine::NameId> patrol_movement_base::default_states() {
-    return {engine::NameId("idle_state"), engine::NameId("hit_state"),
-            engine::NameId("first_reaction_state"), engine::NameId("hit_state_2")};
+    return {kIdleState, kHitState, kFirstReactionState, kHitState2};
 }
 
 void patrol_movement_base::awake() {
@@ -170,8 +170,8 @@ void patrol_movement_base::hand_over(std::string_view type_name) {
     engine::Component* attack = game_object().get_component(*t);
     if (!attack || attack == this) return;
     attack->set_enabled(true);
-    if (engine::HandlerFn fn = attack->type().handler(my_spawn_id_message()))
-        fn(*attack, engine::Value(my_spawn_id_is), my_spawn_id_message());
+    if (engine::HandlerFn fn = attack->type().handler(msg::my_spawn_id))
+        fn(*attack, engine::Value(my_spawn_id_is), msg::my_spawn_id);
 }
 
 void patrol_movement_base::set_bool(std::string_view name, bool value) {
@@ -252,7 +252,7 @@ void enemy_movement2::reflect(engine::Reflect<enemy_movement2>& r) {
 }
 
 void enemy_movement2::start() {
-    engine::GameObject* wand = world().find_with_tag("dest_wand");
+    engine::GameObject* wand = world().find_with_tag(tag::dest_wand);
     if (!wand || !wand->get_component<array_class_of_trans>()) {
         engine::Log::error("enemy_movement2 on " + game_object().path() +
                            ": no patrol routes (array_class_of_trans on \"dest_wand\"); the "

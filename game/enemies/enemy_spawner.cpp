@@ -5,6 +5,7 @@
 
 #include "game/core/array_start_pos.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/enemies/class_of_trans.h"
 #include "game/player/in_game_gui.h"
@@ -17,22 +18,6 @@
 namespace game {
 
 namespace {
-struct Names {
-    engine::NameId enemy_soldier{"enemy_soldier"};
-    engine::NameId ingamegui{"ingamegui"};
-    engine::NameId env{"env"};
-    engine::NameId humvee_spawn_pos{"humvee_spawn_pos"};
-    engine::NameId heli_spawn_pos{"heli_spawn_pos"};
-    engine::NameId interactive_sound{"interactive_sound"};
-    engine::NameId start_shooting{"start_shooting"};
-    engine::NameId my_spawn_id{"my_spawn_id"};
-    engine::NameId set_spawn_id{"set_spawn_id"};
-    engine::NameId play_wave_sound{"play_wave_sound"};
-};
-const Names& names() {
-    static const Names n;
-    return n;
-}
 
 template <class T>
 T* component_on(const engine::ObjectRef& ref) {
@@ -88,7 +73,7 @@ void enemy_spawner::awake() {
     engine::Prefs& prefs = engine::Prefs::instance();
     if (!prefs.has_key(keys::saved_missiles)) prefs.set_int(keys::saved_missiles, 0);
 
-    engine::GameObject* hud = world().find_with_tag(names().ingamegui);
+    engine::GameObject* hud = world().find_with_tag(tag::ingamegui);
     InGameGUI* gui = hud ? hud->get_component<InGameGUI>() : nullptr;
     if (gui) {
         gui_script = hud->ref();
@@ -107,7 +92,7 @@ void enemy_spawner::start() {
     can_gen_enemies = false;
     current_wave = 0;
 
-    if (engine::GameObject* env = world().find_with_tag(names().env)) {
+    if (engine::GameObject* env = world().find_with_tag(tag::env)) {
         start_positions_script = env->ref();
     }
     array_start_pos* points = spawn_points();
@@ -122,12 +107,12 @@ void enemy_spawner::start() {
     }
 
     engine::Random& rnd = world().random();
-    if (engine::GameObject* o = world().find_with_tag(names().humvee_spawn_pos)) {
+    if (engine::GameObject* o = world().find_with_tag(tag::humvee_spawn_pos)) {
         start_pos_script = o->ref();
     }
     max_humvee_start_pos = humvee_points() ? humvee_points()->count() : 0;
     humvee_rand_pos = rnd.range(0, max_humvee_start_pos);
-    if (engine::GameObject* o = world().find_with_tag(names().heli_spawn_pos)) {
+    if (engine::GameObject* o = world().find_with_tag(tag::heli_spawn_pos)) {
         heli_start_pos = o->ref();
     }
     max_heli_start_pos = heli_points() ? heli_points()->count() : 0;
@@ -151,7 +136,7 @@ void enemy_spawner::update() {
     }
     if (!can_gen_enemies) {
         if (++counter < kFirstWaveFrame) return;
-        const auto living = world().objects_with_tag(names().enemy_soldier).size();
+        const auto living = world().objects_with_tag(tag::enemy_soldier).size();
         if (static_cast<long long>(living) > min_enemies) return;
         start_wave();
         return;
@@ -167,8 +152,8 @@ void enemy_spawner::start_wave() {
     number_to_generate = max_of_wave;
     start_rand = 0;
     can_gen_enemies = true;
-    if (engine::GameObject* sound = world().find_with_tag(names().interactive_sound)) {
-        sound->send_message(names().play_wave_sound);
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound)) {
+        sound->send_message(msg::play_wave_sound);
     }
 }
 
@@ -220,8 +205,8 @@ void enemy_spawner::spawn_one() {
     engine::GameObject* soldier = world().scenes().instantiate(
         soldier_prefab, point->transform().position(), engine::Quat::identity());
     if (!soldier) return;
-    soldier->send_message(names().start_shooting);
-    soldier->send_message(names().my_spawn_id, spawn_id);
+    soldier->send_message(msg::start_shooting);
+    soldier->send_message(msg::my_spawn_id, spawn_id);
 }
 
 // ---- vehicles --------------------------------------------------------------------------
@@ -239,7 +224,7 @@ void enemy_spawner::make_heli() {
     if (++ran_heli_start_pos >= max_heli_start_pos) ran_heli_start_pos = 0;
     engine::GameObject* heli = world().scenes().instantiate(
         heli_prefab, point->transform().position(), engine::Quat::identity());
-    if (heli) heli->send_message(names().my_spawn_id, spawn_id);
+    if (heli) heli->send_message(msg::my_spawn_id, spawn_id);
 }
 
 void enemy_spawner::make_humvee() {
@@ -255,7 +240,7 @@ void enemy_spawner::make_humvee() {
     if (++humvee_rand_pos >= max_humvee_start_pos) humvee_rand_pos = 0;
     engine::GameObject* humvee = world().scenes().instantiate(
         humvee_prefab, point->transform().position(), engine::Quat::identity());
-    if (humvee) humvee->send_message(names().set_spawn_id, spawn_id);
+    if (humvee) humvee->send_message(msg::set_spawn_id, spawn_id);
 }
 
 void enemy_spawner::invoke_humvees() {

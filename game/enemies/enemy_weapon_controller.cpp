@@ -1,5 +1,6 @@
 #include "game/enemies/enemy_weapon_controller.h"
 
+#include "game/core/names.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/player/in_game_gui.h"
 #include "platform/render/camera.h"
@@ -9,13 +10,6 @@
 #include "platform/scene/world.h"
 
 namespace game {
-namespace {
-
-const engine::NameId kTagPlayer("Player");
-const engine::NameId kTagHud("ingamegui");
-const engine::NameId kMsgHeavyFire("play_under_heavy_fire");
-
-}  // namespace
 
 void enemy_weapon_controller::reflect(engine::Reflect<enemy_weapon_controller>& r) {
     r.field("can_fire", &enemy_weapon_controller::can_fire);
@@ -29,7 +23,7 @@ void enemy_weapon_controller::reflect(engine::Reflect<enemy_weapon_controller>& 
 }
 
 void enemy_weapon_controller::start() {
-    engine::GameObject* p = world().find_with_tag(kTagPlayer);
+    engine::GameObject* p = world().find_with_tag(tag::Player);
     player = engine::ObjectRef(p);
     have_player_ = p != nullptr;
     if (p) {
@@ -47,7 +41,7 @@ void enemy_weapon_controller::start() {
         rocket_fire_rate = kRocketFireRate;
         set_mode(world().random().range(0, 2) == 0);
     }
-    gui_obj_ = engine::ObjectRef(world().find_with_tag(kTagHud));
+    gui_obj_ = engine::ObjectRef(world().find_with_tag(tag::ingamegui));
     if (!gui_script()) {
         engine::Log::warning("enemy_weapon_controller: no InGameGUI on ingamegui; firing unpaused");
     }
@@ -105,7 +99,7 @@ void enemy_weapon_controller::shoot() {
     ++number_of_fire;
     if (number_of_fire == 1) {
         if (engine::Camera* cam = engine::Camera::main()) {
-            cam->game_object().send_message(kMsgHeavyFire);
+            cam->game_object().send_message(msg::play_under_heavy_fire);
         }
     }
     can_fire_change(kBulletsPerToss);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/names.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -13,14 +14,6 @@
 
 namespace game {
 namespace {
-
-const engine::NameId kTagParticle("Particle");
-const engine::NameId kTagEnemy("Enemy");
-const engine::NameId kTagWall("wall");
-const engine::NameId kTagBlocker("blocker");
-const engine::NameId kTagBuildingBlocker("building_blocker");
-const engine::NameId kTagSoldier("enemy_soldier");
-const engine::NameId kMsgExplode("explode");
 
 template <class T>
 void push_unique(std::vector<T*>& v, T* p) {
@@ -125,7 +118,7 @@ void Damage::blast() {
 void Damage::on_collision_enter(const engine::Collision& c) {
     engine::GameObject* other = c.other.get();
     if (!other) return;
-    if (HitedActive && !other->compare_tag(kTagParticle) && other->tag() != game_object().tag()) {
+    if (HitedActive && !other->compare_tag(tag::Particle) && other->tag() != game_object().tag()) {
         if (!Explosive) {
             if (auto* pool = other->get_component_in_parent<DamageManager>()) {
                 pool->ApplyDamage(Damage);
@@ -133,11 +126,11 @@ void Damage::on_collision_enter(const engine::Collision& c) {
         }
         Active();
     }
-    if (other->compare_tag(kTagEnemy)) other->send_message(kMsgExplode);
-    if (other->compare_tag(kTagWall) || other->compare_tag(kTagBlocker)) {
+    if (other->compare_tag(tag::Enemy)) other->send_message(msg::explode);
+    if (other->compare_tag(tag::wall) || other->compare_tag(tag::blocker)) {
         should_show_effect = true;
     }
-    if (other->compare_tag(kTagBuildingBlocker)) Active();
+    if (other->compare_tag(tag::building_blocker)) Active();
     if (Damage > kHeavyDamage) blow_up_soldiers();
 }
 
@@ -146,9 +139,9 @@ void Damage::blow_up_soldiers() {
     soldiers_blown_ = true;
     const engine::Value at(transform().position());
     // A copy: a soldier that blows up is re-tagged while we walk.
-    world().find_all_with_tag(kTagSoldier, soldiers_);
+    world().find_all_with_tag(tag::enemy_soldier, soldiers_);
     for (engine::GameObject* s : soldiers_) {
-        s->send_message(kMsgExplode, at);
+        s->send_message(msg::explode, at);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/enemies/soldier_stand_in.h"
 
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflect.h"
 
@@ -16,7 +17,7 @@ void enemy_soldier_stand_in::reflect(engine::Reflect<enemy_soldier_stand_in>& r)
 void enemy_soldier_stand_in::die() {
     if (is_dead) return;
     is_dead = true;
-    game_object().set_tag("dead_soldier");
+    game_object().set_tag(tag::dead_soldier);
     ++GameManager::soldier_killed;
 }
 

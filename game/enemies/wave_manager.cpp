@@ -1,6 +1,7 @@
 #include "game/enemies/wave_manager.h"
 
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene_manager.h"
@@ -55,13 +56,11 @@ void Wave_manager::enable_next_wave() {
     group->set_active(true);
     have_wave = false;
     ++wave_count;
-    static const engine::NameId sound_tag("interactive_sound");
-    static const engine::NameId player_tag("Player");
-    if (engine::GameObject* sound = world().find_with_tag(sound_tag)) {
-        sound->send_message("play_wave_sound");
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound)) {
+        sound->send_message(msg::play_wave_sound);
     }
-    if (engine::GameObject* player = world().find_with_tag(player_tag)) {
-        player->send_message("increase_speed");
+    if (engine::GameObject* player = world().find_with_tag(tag::Player)) {
+        player->send_message(msg::increase_speed);
     }
     have_wave = true;
 }

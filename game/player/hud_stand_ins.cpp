@@ -1,5 +1,6 @@
 #include "game/player/hud_stand_ins.h"
 
+#include "game/core/names.h"
 #include "game/player/in_game_gui.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -39,7 +40,7 @@ void reward_video_interface::double_coins_pressed() {
 void reward_video_interface::CompleteMethod(bool completed, const std::string&) {
     if (!completed) return;
     if (!is_double_coins) return;
-    engine::GameObject* hud = world().find_with_tag("ingamegui");
+    engine::GameObject* hud = world().find_with_tag(tag::ingamegui);
     if (hud != nullptr) ingameGUI_script = hud->ref();
     if (InGameGUI* gui = hud != nullptr ? hud->get_component<InGameGUI>() : nullptr)
         gui->reward_video_add_coins();

@@ -5,6 +5,7 @@
 #include "game/ads/screen_ads.h"
 #include "game/core/game_data.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/player/hud_stand_ins.h"
@@ -24,32 +25,6 @@
 namespace game {
 
 namespace {
-
-using engine::NameId;
-
-struct Names {
-    NameId player{"Player"};
-    NameId ads_obj{"ads_obj"};
-    NameId store_controller{"store_item_controller"};
-    NameId gun{"gun"};
-    NameId click{"Click"};
-    NameId play_click_sound{"play_click_sound"};
-    NameId play_request_air_strike{"play_request_air_strike"};
-    NameId play_mission_accomplish_sound{"play_mission_accomplish_sound"};
-    NameId switch_gun{"SwitchGun"};
-    NameId sprite_swap2{"sprite_swap2"};
-    NameId open_store_panel_no{"open_store_panel_no"};
-    NameId set_prev_panel{"set_prev_panel"};
-    NameId start_ad{"start_ad"};
-    NameId reload{"Reload"};
-    NameId start_loading{"start_loading"};
-    NameId start_loading_loaded{"start_loading_loaded"};
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
 
 void show(const engine::ObjectRef& ref, bool on) {
     if (engine::GameObject* o = ref.get()) o->set_active(on);
@@ -138,8 +113,8 @@ void InGameGUI::reflect(engine::Reflect<InGameGUI>& r) {
 void InGameGUI::awake() {
     player_health = kFullHealth;
     player_health_Per = kFullHealth;
-    if (engine::GameObject* p = world().find_with_tag(names().player)) player = p->ref();
-    if (engine::GameObject* a = world().find_with_tag(names().ads_obj)) ads_obj = a->ref();
+    if (engine::GameObject* p = world().find_with_tag(tag::Player)) player = p->ref();
+    if (engine::GameObject* a = world().find_with_tag(tag::ads_obj)) ads_obj = a->ref();
     engine::Screen::sleep_allowed = false;
 }
 
@@ -147,10 +122,10 @@ void InGameGUI::start() {
     if (const engine::TypeInfo* t = engine::TypeRegistry::instance().find("store"))
         store_script = game_object().get_component(*t);
     manager_script = game_object().get_component<GameManager>();
-    if (engine::GameObject* s = world().find_with_tag(names().store_controller))
+    if (engine::GameObject* s = world().find_with_tag(tag::store_item_controller))
         store_controller = s->ref();
     if (!ads_obj.alive()) {
-        if (engine::GameObject* a = world().find_with_tag(names().ads_obj)) ads_obj = a->ref();
+        if (engine::GameObject* a = world().find_with_tag(tag::ads_obj)) ads_obj = a->ref();
     }
     level_no = GameManager::level_no;
     // The spawner fixed the budget at its creation; saved rockets are included by now.
@@ -240,16 +215,16 @@ void InGameGUI::open_store(int page) {
     }
     panel->set_active(true);
     // Sent twice, as the store expects: the first shows the page, the second settles it.
-    panel->send_message(names().open_store_panel_no, page);
-    panel->send_message(names().open_store_panel_no, page);
-    panel->send_message(names().set_prev_panel, engine::Value(ingame_penel));
+    panel->send_message(msg::open_store_panel_no, page);
+    panel->send_message(msg::open_store_panel_no, page);
+    panel->send_message(msg::set_prev_panel, engine::Value(ingame_penel));
     show(ingame_penel, false);
 }
 
 void InGameGUI::air_strike_pressed() {
     if (total_air_strikes > 0) {
         if (store_item_controller* s = store()) s->bombard_enemies();
-        to_main_camera(names().play_request_air_strike);
+        to_main_camera(msg::play_request_air_strike);
     } else {
         open_store(kAirStrikePage);
     }
@@ -276,7 +251,7 @@ void InGameGUI::switch_gun() {
         show(rocket_count_left, false);
         show(out_of_rockets, false);
     }
-    if (engine::GameObject* p = player.get()) p->send_message(names().switch_gun);
+    if (engine::GameObject* p = player.get()) p->send_message(msg::SwitchGun);
     show(cross, true);
 }
 
@@ -292,7 +267,7 @@ void InGameGUI::paused_btn_pressed() {
     world().time().time_scale = 0;
     Mode = 1;
     Show_Banner();
-    to_main_camera(names().play_click_sound);
+    to_main_camera(msg::play_click_sound);
 }
 
 void InGameGUI::resume_pressed() {
@@ -303,36 +278,36 @@ void InGameGUI::resume_pressed() {
     show(adv_obj, false);
     show(ingame_penel, true);
     show(pause_panel, false);
-    to_main_camera(names().click);
+    to_main_camera(msg::Click);
 }
 
 void InGameGUI::sound_clicked(engine::GameObject* button) {
-    to_main_camera(names().click);
+    to_main_camera(msg::Click);
     isSoundMute = !isSoundMute;
     prefs().set_string(keys::sound_muted, isSoundMute ? "yes" : "no");
     GameManager1::isSoundMute = isSoundMute;
-    if (button != nullptr) button->send_message(names().sprite_swap2);
+    if (button != nullptr) button->send_message(msg::sprite_swap2);
 }
 
 void InGameGUI::music_clicked(engine::GameObject* button) {
-    to_main_camera(names().click);
+    to_main_camera(msg::Click);
     isMusicMute = !isMusicMute;
     prefs().set_string(keys::music_muted, isMusicMute ? "yes" : "no");
     GameManager1::isMusicMute = isMusicMute;
-    if (button != nullptr) button->send_message(names().sprite_swap2);
+    if (button != nullptr) button->send_message(msg::sprite_swap2);
 }
 
 void InGameGUI::a_sound_click() {
-    to_main_camera(names().click);
+    to_main_camera(msg::Click);
 }
 
 void InGameGUI::fb_pressed() {
-    to_main_camera(names().click);
+    to_main_camera(msg::Click);
 }
 
 void InGameGUI::rate_us_pressed() {
     links::open(links::rate_us_link);
-    to_main_camera(names().play_click_sound);
+    to_main_camera(msg::play_click_sound);
 }
 
 void InGameGUI::open_more_games() {
@@ -341,7 +316,7 @@ void InGameGUI::open_more_games() {
 
 void InGameGUI::show_ads() {
     ++ads_counter;
-    if (engine::GameObject* a = ads_obj.get()) a->send_message(names().start_ad);
+    if (engine::GameObject* a = ads_obj.get()) a->send_message(msg::start_ad);
 }
 
 void InGameGUI::Show_Banner() {
@@ -380,8 +355,8 @@ void InGameGUI::game_is_ended(bool status) {
     // The player's weapon holder hands "Reload" to the gun in hand; the first object tagged
     // "gun" may be a weapon that is put away.
     engine::GameObject* holder = player.get();
-    if (!holder) holder = world().find_with_tag(names().gun);
-    if (holder) holder->send_message(names().reload);
+    if (!holder) holder = world().find_with_tag(tag::gun);
+    if (holder) holder->send_message(msg::Reload);
 }
 
 void InGameGUI::make_game_end_mode() {
@@ -427,7 +402,7 @@ void InGameGUI::calculate_scores() {
     total_coins = coins;
     prefs().set_int(keys::total_coins, prefs().get_int(keys::total_coins) + coins);
 
-    to_main_camera(names().play_mission_accomplish_sound);
+    to_main_camera(msg::play_mission_accomplish_sound);
     show(ingame_penel, false);
     show(pause_panel, false);
     show(level_success_panel, true);
@@ -453,33 +428,33 @@ void InGameGUI::next_button_pressed() {
     GameManager::level_no = level_no;
     GameManager1::make_weapon_selection = true;
     if (engine::GameObject* l = loading_obj.get())
-        l->send_message(names().start_loading, std::string("main_menu"));
-    to_main_camera(names().click);
+        l->send_message(msg::start_loading, std::string("main_menu"));
+    to_main_camera(msg::Click);
 }
 
 void InGameGUI::restart_btn_pressed() {
     leave_level();
-    if (engine::GameObject* l = loading_obj.get()) l->send_message(names().start_loading_loaded);
-    to_main_camera(names().play_click_sound);
-    to_main_camera(names().click);
+    if (engine::GameObject* l = loading_obj.get()) l->send_message(msg::start_loading_loaded);
+    to_main_camera(msg::play_click_sound);
+    to_main_camera(msg::Click);
 }
 
 void InGameGUI::home_btn_pressed() {
     leave_level();
     if (engine::GameObject* l = loading_obj.get())
-        l->send_message(names().start_loading, std::string("main_menu"));
-    to_main_camera(names().play_click_sound);
-    to_main_camera(names().click);
+        l->send_message(msg::start_loading, std::string("main_menu"));
+    to_main_camera(msg::play_click_sound);
+    to_main_camera(msg::Click);
 }
 
 void InGameGUI::buy_button_pressed() {
     show(adv_obj, false);
     if (engine::GameObject* panel = store_panel.get()) {
         panel->set_active(true);
-        panel->send_message(names().set_prev_panel, engine::Value(level_fail_panel));
+        panel->send_message(msg::set_prev_panel, engine::Value(level_fail_panel));
     }
     show(level_fail_panel, false);
-    to_main_camera(names().play_click_sound);
+    to_main_camera(msg::play_click_sound);
 }
 
 void InGameGUI::reward_video_add_coins() {

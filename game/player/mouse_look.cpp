@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/array_start_pos.h"
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/player/in_game_gui.h"
 #include "platform/input/input.h"
@@ -17,13 +18,6 @@ namespace game {
 
 using engine::Quat;
 
-namespace {
-const engine::NameId kTagEnv("env");
-const engine::NameId kTagHud("ingamegui");
-const engine::NameId kTagTutorial("tutorial");
-const engine::NameId kMsgZoomTut("Zoom_tut");
-}  // namespace
-
 void MouseLook::reflect(engine::Reflect<MouseLook>& r) {
     r.field("axes", &MouseLook::axes);
     r.field("noiseX", &MouseLook::noiseX);
@@ -34,7 +28,7 @@ void MouseLook::reflect(engine::Reflect<MouseLook>& r) {
 
 void MouseLook::read_limits() {
     start_x_rot_value = 35;
-    if (engine::GameObject* env = world().find_with_tag(kTagEnv)) {
+    if (engine::GameObject* env = world().find_with_tag(tag::env)) {
         if (auto* limits = env->get_component<array_start_pos>()) {
             minimumX = limits->rot_x_limits.y;
             maximumX = limits->rot_x_limits.x;
@@ -60,7 +54,7 @@ void MouseLook::awake() {
 void MouseLook::start() {
     // The environment is placed when the level starts, possibly after this object woke.
     read_limits();
-    if (engine::GameObject* hud = world().find_with_tag(kTagHud)) {
+    if (engine::GameObject* hud = world().find_with_tag(tag::ingamegui)) {
         gui_script = hud->get_component<InGameGUI>();
     }
 }
@@ -136,8 +130,8 @@ void MouseLook::touch_look(float dt) {
             rotationXtemp += t.delta_position.x * sensitivityX * sensitivity + noisedeltaX;
             rotationYtemp += t.delta_position.y * sensitivityY * sensitivity + noisedeltaY;
             if (engine::Prefs::instance().get_int(keys::tut, 0) == 1) {
-                if (engine::GameObject* tut = w.find_with_tag(kTagTutorial)) {
-                    tut->send_message(kMsgZoomTut);
+                if (engine::GameObject* tut = w.find_with_tag(tag::tutorial)) {
+                    tut->send_message(msg::Zoom_tut);
                 }
             }
         } else if ((t.phase == engine::TouchPhase::Ended ||

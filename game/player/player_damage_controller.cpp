@@ -6,6 +6,7 @@
 
 #include "game/core/array_start_pos.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -59,7 +60,7 @@ void player_damage_controller::start() {
         b = img->color.b;
         img->color.a = 1;
     }
-    gui_obj = world().find_with_tag("ingamegui");
+    gui_obj = world().find_with_tag(tag::ingamegui);
     level_no = GameManager::level_no;
     healed_time = healed_time_for_level(level_no);
     show_damage();
@@ -90,10 +91,10 @@ void player_damage_controller::make_damage(float current_damage) {
     if (overall_damage >= kMaxHealth) {
         is_player_dead = true;
         show_overlay(false);
-        if (engine::GameObject* hud = world().find_with_tag("ingamegui"))
-            hud->send_message("player_dead");
+        if (engine::GameObject* hud = world().find_with_tag(tag::ingamegui))
+            hud->send_message(msg::player_dead);
         if (engine::Camera* cam = engine::Camera::main())
-            cam->game_object().send_message("play_player_killed_sound");
+            cam->game_object().send_message(msg::play_player_killed_sound);
     }
     show_overlay(true);
     show_damage();
@@ -107,7 +108,7 @@ void player_damage_controller::make_damage(float current_damage) {
 
 void player_damage_controller::show_damage() {
     if (engine::GameObject* hud = gui_obj.get())
-        hud->send_message("health_changes", engine::Value(static_cast<int>(overall_damage)));
+        hud->send_message(msg::health_changes, engine::Value(static_cast<int>(overall_damage)));
 }
 
 void player_damage_controller::use_medic_kit() {
@@ -120,7 +121,7 @@ void player_damage_controller::kill_the_player() {
     if (engine::GameObject* p = ingame_panel.get()) p->set_active(false);
     invoke(
         [this] {
-            engine::GameObject* env = world().find_with_tag("env");
+            engine::GameObject* env = world().find_with_tag(tag::env);
             auto* start_pos = env != nullptr ? env->get_component<array_start_pos>() : nullptr;
             engine::GameObject* at =
                 start_pos != nullptr ? start_pos->player_start_pos.get() : nullptr;

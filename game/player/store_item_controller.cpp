@@ -1,5 +1,6 @@
 #include "game/player/store_item_controller.h"
 
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/player/in_game_gui.h"
 #include "platform/prefs/prefs.h"
@@ -17,11 +18,6 @@ namespace {
 void int_if_absent(std::string_view key, int value) {
     engine::Prefs& prefs = engine::Prefs::instance();
     if (!prefs.has_key(key)) prefs.set_int(key, value);
-}
-
-const engine::NameId& kUseMedicKit() {
-    static const engine::NameId id("use_medic_kit");
-    return id;
 }
 
 }  // namespace
@@ -49,11 +45,12 @@ void store_item_controller::awake() {
 void store_item_controller::start() {
     can_bombar = true;
     if (!gui_script.alive()) {
-        if (engine::GameObject* hud = world().find_with_tag("ingamegui")) gui_script = hud->ref();
+        if (engine::GameObject* hud = world().find_with_tag(tag::ingamegui))
+            gui_script = hud->ref();
     }
     calculate_variable_values();
     if (!player.alive()) {
-        if (engine::GameObject* p = world().find_with_tag("Player")) player = p->ref();
+        if (engine::GameObject* p = world().find_with_tag(tag::Player)) player = p->ref();
     }
 }
 
@@ -106,7 +103,7 @@ void store_item_controller::use_medic_kit() {
     if (medic_pack_count <= 0) return;
     engine::GameObject* p = player.get();
     if (p == nullptr) return;
-    p->send_message(kUseMedicKit());
+    p->send_message(msg::use_medic_kit);
     --medic_pack_count;
     engine::Prefs::instance().set_int(keys::medic_pack_count, medic_pack_count);
     push_counts();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/game_data.h"
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/mouse_look.h"
@@ -23,22 +24,11 @@
 namespace game {
 
 using engine::GameObject;
-using engine::NameId;
 
 namespace {
-const NameId kTagPlayer("Player");
-const NameId kTagGun("gun");
-const NameId kTagHud("ingamegui");
-const NameId kTagFade("fade");
-const NameId kTagTutorial("tutorial");
-const NameId kMsgDoNotMove("do_not_move");
-const NameId kMsgNowMove("now_move");
-const NameId kMsgSliderValue("fov_radial_slider_value");
-const NameId kMsgFadeIn("fade_in");
-const NameId kMsgCompleteTut("complete_tut");
 
 InGameGUI* find_hud(engine::World& w) {
-    GameObject* hud = w.find_with_tag(kTagHud);
+    GameObject* hud = w.find_with_tag(tag::ingamegui);
     return hud ? hud->get_component<InGameGUI>() : nullptr;
 }
 }  // namespace
@@ -53,13 +43,13 @@ void radial_slider_zoom::reflect(engine::Reflect<radial_slider_zoom>& r) {
 }
 
 void radial_slider_zoom::start() {
-    if (GameObject* p = world().find_with_tag(kTagPlayer)) player_obj = p->ref();
+    if (GameObject* p = world().find_with_tag(tag::Player)) player_obj = p->ref();
 }
 
 void radial_slider_zoom::release() {
     slider_finger_id = -1;
     can_save_value = false;
-    if (GameObject* p = player_obj.get()) p->send_message(kMsgNowMove);
+    if (GameObject* p = player_obj.get()) p->send_message(msg::now_move);
 }
 
 void radial_slider_zoom::late_update() {
@@ -73,7 +63,7 @@ void radial_slider_zoom::late_update() {
         const engine::Touch& t = input.touch(i);
         if (t.phase == engine::TouchPhase::Began && slider_finger_id == -1) {
             slider_finger_id = t.finger_id;
-            if (GameObject* p = player_obj.get()) p->send_message(kMsgDoNotMove, t.finger_id);
+            if (GameObject* p = player_obj.get()) p->send_message(msg::do_not_move, t.finger_id);
             if (!touch_start) {
                 start_pos_val = t.position.y;
                 touch_start = true;
@@ -83,8 +73,8 @@ void radial_slider_zoom::late_update() {
             _value = start_pos_val != 0 ? 100 * final_change / start_pos_val : 0;
             value_change(_value);
             // Every weapon keeps the slider's value, so a switch keeps the zoom.
-            for (GameObject* g : world().objects_with_tag(kTagGun))
-                g->send_message(kMsgSliderValue, _value);
+            for (GameObject* g : world().objects_with_tag(tag::gun))
+                g->send_message(msg::fov_radial_slider_value, _value);
         } else if (t.finger_id == slider_finger_id && (t.phase == engine::TouchPhase::Ended ||
                                                        t.phase == engine::TouchPhase::Cancelled)) {
             release();
@@ -126,11 +116,11 @@ void FPSInputController::update() {
     const float v = slider->value();
     if (v >= 0.05f && !called) {
         zoom_pressed();
-        if (GameObject* f = world().find_with_tag(kTagFade)) f->send_message(kMsgFadeIn);
+        if (GameObject* f = world().find_with_tag(tag::fade)) f->send_message(msg::fade_in);
         called = true;
     } else if (v <= 0.05f && called) {
         zoom_pressed();
-        if (GameObject* f = world().find_with_tag(kTagFade)) f->send_message(kMsgFadeIn);
+        if (GameObject* f = world().find_with_tag(tag::fade)) f->send_message(msg::fade_in);
         called = false;
     }
 }
@@ -138,7 +128,8 @@ void FPSInputController::update() {
 void FPSInputController::shoot_pressed() {
     if (gunHanddle) gunHanddle->Shoot();
     if (engine::Prefs::instance().get_int(keys::tut, 0) == 3) {
-        if (GameObject* t = world().find_with_tag(kTagTutorial)) t->send_message(kMsgCompleteTut);
+        if (GameObject* t = world().find_with_tag(tag::tutorial))
+            t->send_message(msg::complete_tut);
     }
 }
 
@@ -151,7 +142,7 @@ void FPSInputController::zoom_pressed() {
 void continous_clicked::reflect(engine::Reflect<continous_clicked>&) {}
 
 void continous_clicked::start() {
-    GameObject* p = world().find_with_tag(kTagPlayer);
+    GameObject* p = world().find_with_tag(tag::Player);
     if (!p) {
         engine::Log::info("Player object is not found");
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "platform/audio/audio_source.h"
@@ -25,7 +26,7 @@ void golden_bullet_starter::reflect(engine::Reflect<golden_bullet_starter>& r) {
 }
 
 void golden_bullet_starter::on_enable() {
-    game_object().send_message("play_fire_sound");
+    game_object().send_message(msg::play_fire_sound);
 }
 
 void golden_bullet_starter::start() {
@@ -41,9 +42,9 @@ void golden_bullet_starter::reached_at_point() {
         flash->set_active(true);
         world().destroy(*flash, kMuzzleLifetime);
     }
-    game_object().send_message("start_moving");
+    game_object().send_message(msg::start_moving);
     if (engine::GameObject* barrel = barrel_obj.get()) world().destroy(*barrel, kBarrelLifetime);
-    game_object().send_message("play_moving_sound");
+    game_object().send_message(msg::play_moving_sound);
 }
 
 // ---- sounds --------------------------------------------------------------------------------
@@ -124,7 +125,7 @@ void goBack_to_player::reflect(engine::Reflect<goBack_to_player>& r) {
 
 void goBack_to_player::start_backing(engine::GameObject* target_to_look) {
     target_obj = target_to_look;
-    if (!player_trans) player_trans = world().find_with_tag("Player");
+    if (!player_trans) player_trans = world().find_with_tag(tag::Player);
     start_going_back = true;
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "game/core/names.h"
 #include "game/weapon/player_bullet.h"
 #include "platform/anim/animation.h"
 #include "platform/scene/game_object.h"
@@ -13,23 +14,6 @@
 namespace game {
 
 namespace {
-
-struct Names {
-    engine::NameId enemy_soldier{"enemy_soldier"};
-    engine::NameId body{"body"};
-    engine::NameId zoom_panel{"zoom_panel"};
-    engine::NameId interactive_sound{"interactive_sound"};
-    engine::NameId golden_shot_stop{"golden_shot_stop_navmesh_agent"};
-    engine::NameId play_golden_shot{"play_golden_shot"};
-    engine::NameId fade_out{"fade_out"};
-    engine::NameId play_hit_sound{"play_hit_sound"};
-    engine::NameId start_backing{"start_backing"};
-};
-
-const Names& names() {
-    static const Names n;
-    return n;
-}
 
 // A reflected field of the scene's bullet_manager as JSON; null when there is none.
 nlohmann::json bullet_manager_field(const char* field) {
@@ -79,21 +63,21 @@ void golden_effect_controller::awake() {
     stop_all_enemies();
     world().time().time_scale = kStartTimeScale;
     is_golden_bullet = true;
-    if (!zoom_panel) zoom_panel = world().find_with_tag(names().zoom_panel);
+    if (!zoom_panel) zoom_panel = world().find_with_tag(tag::zoom_panel);
     if (engine::GameObject* panel = zoom_panel.get()) panel->set_active(false);
 }
 
 void golden_effect_controller::stop_all_enemies() {
     std::vector<engine::GameObject*> soldiers;
-    world().find_all_with_tag(names().enemy_soldier, soldiers);
+    world().find_all_with_tag(tag::enemy_soldier, soldiers);
     for (engine::GameObject* s : soldiers)
-        s->send_message(names().golden_shot_stop);
+        s->send_message(msg::golden_shot_stop_navmesh_agent);
 }
 
 void golden_effect_controller::start() {
     speed_of_bullet = 10;
-    if (engine::GameObject* sound = world().find_with_tag(names().interactive_sound)) {
-        sound->send_message(names().play_golden_shot);
+    if (engine::GameObject* sound = world().find_with_tag(tag::interactive_sound)) {
+        sound->send_message(msg::play_golden_shot);
     }
     start_cam_animation();
     start_position = transform().position();
@@ -130,7 +114,7 @@ void golden_effect_controller::set_final_gb(engine::GameObject* gb_to_set) {
 
 void golden_effect_controller::start_moving() {
     start_movement = true;
-    game_object().send_message(names().fade_out);
+    game_object().send_message(msg::fade_out);
     world().time().time_scale = kStartTimeScale;
     if (engine::Animation* anim = camera_animation()) anim->cross_fade(kCamClip, 0.01f);
 }
@@ -157,13 +141,13 @@ void golden_effect_controller::manipulate_final_effect() {
     if (engine::GameObject* gb = final_gb.get()) {
         // The way a normal bullet damages: every kind of soldier takes it, whichever
         // damage component it carries.
-        if (gb->compare_tag(names().body) || gb->compare_tag(names().enemy_soldier)) {
+        if (gb->compare_tag(tag::body) || gb->compare_tag(tag::enemy_soldier)) {
             bullet_damage_value = bullet_damage_capacity();
             send_damage_to_soldier_of(*gb, kKillDamage);
         }
     }
     world().time().time_scale = 1;
-    game_object().send_message(names().play_hit_sound);
+    game_object().send_message(msg::play_hit_sound);
     stop_cam_nullparent();
     if (engine::GameObject* panel = zoom_panel.get()) panel->set_active(true);
     world().destroy(game_object());
@@ -178,7 +162,7 @@ void golden_effect_controller::stop_cam_nullparent() {
     }
     cam->set_parent(nullptr, true);
     if (engine::Animation* anim = camera_animation()) anim->stop();
-    if (!cam->send_message(names().start_backing, engine::Value(&game_object()))) {
+    if (!cam->send_message(msg::start_backing, engine::Value(&game_object()))) {
         is_golden_bullet = false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "game/core/game_data.h"
 #include "game/core/game_manager.h"
+#include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/core/singleton.h"
 #include "game/weapon/aim_ray.h"
@@ -33,34 +34,6 @@ using engine::Vec3;
 
 namespace {
 
-const NameId kTagHead("head");
-const NameId kTagBody("body");
-const NameId kTagBlocker("blocker");
-const NameId kTagEnemy("Enemy");
-const NameId kTagSoldier("enemy_soldier");
-const NameId kTagHud("ingamegui");
-const NameId kTagTutorial("tutorial");
-const NameId kTagSound("interactive_sound");
-const NameId kTagPlayer("Player");
-const NameId kTagFade("fade");
-const NameId kMsgRocketValue("update_rocket_value");
-const NameId kMsgRocketFinished("rocket_finished");
-const NameId kMsgRocketUsed("rocket_used");
-const NameId kMsgBulletActive("set_bullet_active");
-const NameId kMsgStartShooting("start_shooting");
-const NameId kMsgChangeMusic("change_music");
-const NameId kMsgHeadShot("play_head_shot");
-const NameId kMsgStopAgents("golden_shot_stop_navmesh_agent");
-const NameId kMsgFinalTarget("set_final_target");
-const NameId kMsgFinalGb("set_final_gb");
-const NameId kMsgMakeDamage("make_damage");
-const NameId kMsgCompleteTut("complete_tut");
-const NameId kMsgZoomMoveTut("zoom_move_tut");
-const NameId kMsgFadeIn("fade_in");
-const NameId kMsgZoomPressed("zoom_pressed");
-const NameId kMsgNowMove("now_move");
-const NameId kTagDeadSoldier("dead_soldier");
-
 constexpr const char* kZoomParam = "zooming";
 constexpr const char* kZoomState = "state1";
 
@@ -72,7 +45,7 @@ void set_active(const engine::ObjectRef& r, bool on) {
 // (a soldier on an island tower stays under it), else the part's root.
 GameObject* owner_of(GameObject& part) {
     for (GameObject* o = &part; o; o = o->parent()) {
-        if (o->compare_tag(kTagSoldier) || o->compare_tag(kTagDeadSoldier)) return o;
+        if (o->compare_tag(tag::enemy_soldier) || o->compare_tag(tag::dead_soldier)) return o;
     }
     return part.root();
 }
@@ -81,8 +54,8 @@ int pref_tut() {
     return engine::Prefs::instance().get_int(keys::tut, 0);
 }
 
-void send_to_tagged(engine::World& w, NameId tag, NameId msg) {
-    if (GameObject* o = w.find_with_tag(tag)) o->send_message(msg);
+void send_to_tagged(engine::World& w, NameId to, NameId message) {
+    if (GameObject* o = w.find_with_tag(to)) o->send_message(message);
 }
 
 }  // namespace
@@ -229,14 +202,14 @@ void Gun::play_sound(const engine::AudioClipPtr& clip) {
 void Gun::update_rocket() {
     if (!is_rocket_launcher) return;
     AmmoPack = engine::Prefs::instance().get_int(keys::rocket_count, 0);
-    if (GameObject* h = hud()) h->send_message(kMsgRocketValue, AmmoPack);
+    if (GameObject* h = hud()) h->send_message(msg::update_rocket_value, AmmoPack);
 }
 
 GameObject* Gun::hud() {
     // The player's rig is built before the HUD object in the level scene: look again until
     // it is there.
     if (!in_game_gui.alive()) {
-        if (GameObject* h = world().find_with_tag(kTagHud)) in_game_gui = h->ref();
+        if (GameObject* h = world().find_with_tag(tag::ingamegui)) in_game_gui = h->ref();
     }
     return in_game_gui.get();
 }
@@ -246,15 +219,16 @@ void Gun::fov_radial_slider_value(float recieve) {
 }
 
 void Gun::bullet_fired() {
-    if (GameObject* panel = clip_size_panel.get()) panel->send_message(kMsgBulletActive, AmmoIn);
+    if (GameObject* panel = clip_size_panel.get())
+        panel->send_message(msg::set_bullet_active, AmmoIn);
 }
 
 void Gun::alarm_enemies() {
     std::vector<GameObject*> soldiers;
-    world().find_all_with_tag(kTagSoldier, soldiers);
+    world().find_all_with_tag(tag::enemy_soldier, soldiers);
     for (GameObject* s : soldiers)
-        s->send_message(kMsgStartShooting);
-    if (GameObject* music = ingame_music.get()) music->send_message(kMsgChangeMusic, 2);
+        s->send_message(msg::start_shooting);
+    if (GameObject* music = ingame_music.get()) music->send_message(msg::change_music, 2);
 }
 
 void Gun::Zoom() {
@@ -305,7 +279,7 @@ void Gun::Shoot() {
     play_sound(SoundGunFire);
     if (is_rocket_launcher) {
         set_active(rocket, false);
-        send_to_tagged(w, kTagHud, kMsgRocketUsed);
+        send_to_tagged(w, tag::ingamegui, msg::rocket_used);
     }
     if (SemiAuto) flash_muzzle();
 
@@ -360,13 +334,13 @@ void Gun::Shoot() {
 
 void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
     engine::World& w = world();
-    if (pref_tut() == 4) send_to_tagged(w, kTagTutorial, kMsgCompleteTut);
+    if (pref_tut() == 4) send_to_tagged(w, tag::tutorial, msg::complete_tut);
     if (!flag_alarmed) {
         flag_alarmed = true;
         alarm_enemies();
     }
     float damage = 0;
-    if (target->compare_tag(kTagHead)) {
+    if (target->compare_tag(tag::head)) {
         damage += kHeadDamage;
         if (GameObject* badge = head_shot_obj.get()) {
             ++head_shot_count;
@@ -378,7 +352,7 @@ void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
                     if (GameObject* o = shown.get()) o->set_active(false);
                 },
                 kHeadShotBadgeSeconds);
-            send_to_tagged(w, kTagSound, kMsgHeadShot);
+            send_to_tagged(w, tag::interactive_sound, msg::play_head_shot);
         } else {
             engine::Log::info("head shot blip is missing");
         }
@@ -386,18 +360,19 @@ void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
         cons_bullet_miss = 0;
     }
     bool bullet = true;
-    const bool soldier_part = target->compare_tag(kTagSoldier) || target->compare_tag(kTagBody) ||
-                              target->root()->compare_tag(kTagBody);
+    const bool soldier_part = target->compare_tag(tag::enemy_soldier) ||
+                              target->compare_tag(tag::body) ||
+                              target->root()->compare_tag(tag::body);
     bullet_manager* bm = bullet_manager::Instance();
-    if (target->compare_tag(kTagBlocker)) {
+    if (target->compare_tag(tag::blocker)) {
         ++bullet_missed;
         ++cons_bullet_miss;
     } else if (soldier_part && bm && bm->should_golden_bullet()) {
         launch_golden_bullet(target, hit_point);
         cons_bullet_miss = 0;
         bullet = is_rocket_launcher;
-    } else if (target->compare_tag(kTagEnemy) || target->compare_tag(kTagSoldier) ||
-               target->compare_tag(kTagBody)) {
+    } else if (target->compare_tag(tag::Enemy) || target->compare_tag(tag::enemy_soldier) ||
+               target->compare_tag(tag::body)) {
         target = owner_of(*target);
         damage += kBodyDamage;
         cons_bullet_miss = 0;
@@ -412,9 +387,9 @@ void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
 void Gun::launch_golden_bullet(GameObject* target, Vec3 hit_point) {
     engine::World& w = world();
     std::vector<GameObject*> soldiers;
-    w.find_all_with_tag(kTagSoldier, soldiers);
+    w.find_all_with_tag(tag::enemy_soldier, soldiers);
     for (GameObject* s : soldiers)
-        s->send_message(kMsgStopAgents);
+        s->send_message(msg::golden_shot_stop_navmesh_agent);
     if (golden_bullet_obj.empty()) {
         engine::Log::warning("Gun: no golden bullet template set");
         return;
@@ -425,8 +400,8 @@ void Gun::launch_golden_bullet(GameObject* target, Vec3 hit_point) {
     GameObject* golden = w.scenes().instantiate(golden_bullet_obj, pos, rotation);
     if (!golden) return;
     golden_bullet_launched = true;
-    golden->send_message(kMsgFinalTarget, hit_point);
-    golden->send_message(kMsgFinalGb, engine::Value(target));
+    golden->send_message(msg::set_final_target, hit_point);
+    golden->send_message(msg::set_final_gb, engine::Value(target));
 }
 
 void Gun::launch_player_bullet(GameObject* target, float damage, Vec3 hit_point) {
@@ -462,7 +437,8 @@ void Gun::miss_penalty() {
     const bool bolt_action = !is_machine_gun && !SemiAuto && InfinityAmmo;
     if (!bolt_action) return;
     const float amount = GameManager::level_no >= 8 ? 6.0f : 12.0f;
-    if (GameObject* p = world().find_with_tag(kTagPlayer)) p->send_message(kMsgMakeDamage, amount);
+    if (GameObject* p = world().find_with_tag(tag::Player))
+        p->send_message(msg::make_damage, amount);
 }
 
 void Gun::eject_shell() {
@@ -516,7 +492,7 @@ void Gun::step_cycle() {
     GameObject* rocket_obj = rocket.get();
     const bool rocket_shown = rocket_obj && rocket_obj->active_self();
     if (is_rocket_launcher && AmmoPack == 0 && !rocket_shown) {
-        send_to_tagged(w, kTagHud, kMsgRocketFinished);
+        send_to_tagged(w, tag::ingamegui, msg::rocket_finished);
     }
     if (HideGunWhileZooming && FPSmotor) FPSmotor->HideGun(!(Zooming && zoom_temp_bool));
     if (clip_past(BoltPose, 0.9f)) show_buttons(true);
@@ -527,7 +503,7 @@ void Gun::step_cycle() {
             zoom_temp_bool = true;
             once = true;
             zoom_pressed = false;
-            if (pref_tut() == 2) send_to_tagged(w, kTagTutorial, kMsgZoomMoveTut);
+            if (pref_tut() == 2) send_to_tagged(w, tag::tutorial, msg::zoom_move_tut);
         }
     }
 
@@ -600,7 +576,8 @@ void Gun::step_cycle() {
                     Clip = std::min(AmmoPack, ClipSize);
                     AmmoPack = std::max(0, AmmoPack - Clip);
                     if (is_rocket_launcher) {
-                        if (GameObject* h = hud()) h->send_message(kMsgRocketValue, AmmoPack);
+                        if (GameObject* h = hud())
+                            h->send_message(msg::update_rocket_value, AmmoPack);
                     }
                 }
             }
@@ -628,12 +605,12 @@ void Gun::step_scope() {
             MouseSensitive * 0.16f / 10 * ZoomFOVLists[static_cast<std::size_t>(idx)];
         const float s = value_radial_slider * 0.01f;
         if (s >= 0.05f && !called) {
-            send_to_tagged(w, kTagFade, kMsgFadeIn);
+            send_to_tagged(w, tag::fade, msg::fade_in);
             called = true;
         } else if (s <= 0.05f && called) {
-            send_to_tagged(w, kTagFade, kMsgFadeIn);
-            game_object().send_message_upwards(kMsgZoomPressed);
-            send_to_tagged(w, kTagPlayer, kMsgNowMove);
+            send_to_tagged(w, tag::fade, msg::fade_in);
+            game_object().send_message_upwards(msg::zoom_pressed);
+            send_to_tagged(w, tag::Player, msg::now_move);
             called = false;
         }
         if (cam) cam->field_of_view = 40 - s * zoom_threshold;

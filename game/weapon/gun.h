@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/names.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/component.h"
 #include "platform/scene/load_context.h"
@@ -165,7 +166,7 @@ class bullet_manager : public engine::Component {
   public:
     float bullet_damage_capacity = 100;
     bool is_sound_on = true;
-    std::string enemy_tag = "enemy_soldier";
+    std::string enemy_tag = tag::enemy_soldier.str();
 
     static bullet_manager* Instance();
     bool should_golden_bullet() const;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/core/names.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
@@ -12,29 +13,10 @@
 namespace game {
 
 using engine::GameObject;
-using engine::NameId;
 using engine::Quat;
 using engine::Vec3;
 
 namespace {
-
-const NameId kTagBody("body");
-const NameId kTagEnemy("Enemy");
-const NameId kTagSoldier("enemy_soldier");
-const NameId kTagBlocker("blocker");
-const NameId kTagBarrel("explosion_barrel");
-const NameId kTagWall("wall");
-const NameId kTagWood("wood");
-const NameId kTagMetal("metal");
-const NameId kTagWater("water");
-const NameId kTagSand("sand");
-const NameId kTagSound("interactive_sound");
-const NameId kTagRocketController("rocket_damage_controller");
-const NameId kMsgDamage("damage_is");
-const NameId kMsgExplodeBarrel("explode_barrel");
-const NameId kMsgExplodeBarrelRocket("explode_barrel_rocket");
-const NameId kMsgWoodHit("wood_hit_sound");
-const NameId kMsgRocketHit("rocket_hit");
 
 // The helicopter controller is looked up by name, so the bullet works with whatever enemy
 // types the level registers.
@@ -53,7 +35,7 @@ bool is_helicopter(const GameObject& o) {
 bool send_damage_to_soldier_of(GameObject& part, float amount) {
     // The first taker only: a soldier standing on a tower must not pass the hit on to it.
     for (GameObject* o = &part; o; o = o->parent()) {
-        if (o->send_message(kMsgDamage, amount)) return true;
+        if (o->send_message(msg::damage_is, amount)) return true;
     }
     return false;
 }
@@ -108,8 +90,8 @@ void player_bullet_mover::explode() {
 void player_bullet_mover::blast() {
     if (is_call) return;
     is_call = true;
-    if (GameObject* c = world().find_with_tag(kTagRocketController)) {
-        c->send_message(kMsgRocketHit, engine::Value(&game_object()));
+    if (GameObject* c = world().find_with_tag(tag::rocket_damage_controller)) {
+        c->send_message(msg::rocket_hit, engine::Value(&game_object()));
     }
 }
 
@@ -126,27 +108,28 @@ void player_bullet_mover::resolve_plain(GameObject* t) {
     if (!t) return;
     engine::World& w = world();
     auto wood_sound = [&] {
-        if (GameObject* s = w.find_with_tag(kTagSound)) s->send_message(kMsgWoodHit);
+        if (GameObject* s = w.find_with_tag(tag::interactive_sound))
+            s->send_message(msg::wood_hit_sound);
     };
-    if (t->compare_tag(kTagBody)) {
+    if (t->compare_tag(tag::body)) {
         send_damage_to_soldier_of(*t, damage_is);
-    } else if (t->compare_tag(kTagEnemy) || t->compare_tag(kTagSoldier)) {
-        t->send_message(kMsgDamage, damage_is);
-    } else if (t->compare_tag(kTagWall)) {
-    } else if (t->compare_tag(kTagBarrel)) {
-        t->send_message(kMsgExplodeBarrel);
+    } else if (t->compare_tag(tag::Enemy) || t->compare_tag(tag::enemy_soldier)) {
+        t->send_message(msg::damage_is, damage_is);
+    } else if (t->compare_tag(tag::wall)) {
+    } else if (t->compare_tag(tag::explosion_barrel)) {
+        t->send_message(msg::explode_barrel);
         wood_sound();
         effect(sand_effect_prefab);
-    } else if (t->compare_tag(kTagSand)) {
+    } else if (t->compare_tag(tag::sand)) {
         wood_sound();
         effect(sand_effect_prefab);
-    } else if (t->compare_tag(kTagWater)) {
+    } else if (t->compare_tag(tag::water)) {
         effect(water_effect_prefab);
-    } else if (t->compare_tag(kTagWood)) {
+    } else if (t->compare_tag(tag::wood)) {
         wood_sound();
         effect(wood_effect_prefab);
-        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliBulletDamage);
-    } else if (t->compare_tag(kTagMetal)) {
+        if (is_helicopter(*t)) t->send_message(msg::damage_is, kHeliBulletDamage);
+    } else if (t->compare_tag(tag::metal)) {
         effect(metal_effect_prefab);
         if (!metal_effect_prefab_impact.empty()) {
             const Vec3 at = transform().position() + Vec3{0.08f, 0, 0};
@@ -157,32 +140,32 @@ void player_bullet_mover::resolve_plain(GameObject* t) {
                 w.destroy(*mark, 5);
             }
         }
-        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliBulletDamage);
+        if (is_helicopter(*t)) t->send_message(msg::damage_is, kHeliBulletDamage);
     }
 }
 
 void player_bullet_mover::resolve_rocket(GameObject* t) {
     if (!t) return;
-    if (t->compare_tag(kTagBlocker) || t->compare_tag(kTagBarrel)) {
+    if (t->compare_tag(tag::blocker) || t->compare_tag(tag::explosion_barrel)) {
         explode();
         blast();
-        if (t->compare_tag(kTagBarrel)) t->send_message(kMsgExplodeBarrelRocket);
-    } else if (t->compare_tag(kTagBody)) {
+        if (t->compare_tag(tag::explosion_barrel)) t->send_message(msg::explode_barrel_rocket);
+    } else if (t->compare_tag(tag::body)) {
         explode();
         damage_is = kRocketBodyDamage;
         send_damage_to_soldier_of(*t, damage_is);
-    } else if (t->compare_tag(kTagEnemy) || t->compare_tag(kTagSoldier)) {
+    } else if (t->compare_tag(tag::Enemy) || t->compare_tag(tag::enemy_soldier)) {
         explode();
         damage_is = kRocketSoldierDamage;
-        t->send_message(kMsgDamage, damage_is);
-    } else if (t->compare_tag(kTagWood) || t->compare_tag(kTagSand)) {
+        t->send_message(msg::damage_is, damage_is);
+    } else if (t->compare_tag(tag::wood) || t->compare_tag(tag::sand)) {
         explode();
         blast();
-        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliRocketDamage);
-    } else if (t->compare_tag(kTagMetal)) {
+        if (is_helicopter(*t)) t->send_message(msg::damage_is, kHeliRocketDamage);
+    } else if (t->compare_tag(tag::metal)) {
         explode();
-        if (is_helicopter(*t)) t->send_message(kMsgDamage, kHeliRocketMetalDamage);
-    } else if (t->compare_tag(kTagWater)) {
+        if (is_helicopter(*t)) t->send_message(msg::damage_is, kHeliRocketMetalDamage);
+    } else if (t->compare_tag(tag::water)) {
         effect(water_effect_prefab);
     }
 }
@@ -211,15 +194,15 @@ void rocket_damage_controller::rocket_hit(GameObject* pos) {
 engine::Task rocket_damage_controller::blast_after_a_frame() {
     co_await engine::next_frame();
     std::vector<GameObject*> soldiers;
-    world().find_all_with_tag(kTagSoldier, soldiers);
+    world().find_all_with_tag(tag::enemy_soldier, soldiers);
     const Vec3 here = transform().position();
     for (GameObject* s : soldiers) {
         const float d = engine::distance(here, s->transform().position());
         if (d < min_explode_distance) {
             damage_is = kNearDamage;
-            s->send_message(kMsgDamage, damage_is);
+            s->send_message(msg::damage_is, damage_is);
         } else if (d < max_explode_distance) {
-            s->send_message(kMsgDamage, kFarDamage);
+            s->send_message(msg::damage_is, kFarDamage);
         }
     }
 }

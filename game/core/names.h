@@ -1,0 +1,148 @@
+#pragma once
+// The game's scene tags and the messages its components send one another, interned once.
+// Each constant is named by its own text, so `tag::Player` is the tag "Player" and
+// `msg::damage_is` the message "damage_is". A handler registers under its own name string
+// (`r.on<&X::y>("y")`); what only one file uses (animator parameters and states, clip names)
+// stays in that file, and preference keys live in pref_keys.h.
+//
+// NameId builds its table on first use, so these are safe to set up at start-up; a file's own
+// constants defined below its include of this header are set up after them.
+
+#include "platform/scene/name_id.h"
+
+namespace game::tag {
+
+// ---- objects the game looks up by tag ----
+inline const engine::NameId Player{"Player"};
+inline const engine::NameId MainCamera{"MainCamera"};
+inline const engine::NameId ingamegui{"ingamegui"};
+inline const engine::NameId interactive_sound{"interactive_sound"};
+inline const engine::NameId env{"env"};
+inline const engine::NameId gun{"gun"};
+inline const engine::NameId fade{"fade"};
+inline const engine::NameId tutorial{"tutorial"};
+inline const engine::NameId tut_manager{"tut_manager"};
+inline const engine::NameId ads_obj{"ads_obj"};
+inline const engine::NameId store_item_controller{"store_item_controller"};
+inline const engine::NameId rocket_damage_controller{"rocket_damage_controller"};
+inline const engine::NameId zoom_panel{"zoom_panel"};
+inline const engine::NameId enemy_spawner{"enemy_spawner"};
+inline const engine::NameId humvee_spawn_pos{"humvee_spawn_pos"};
+inline const engine::NameId heli_spawn_pos{"heli_spawn_pos"};
+inline const engine::NameId dest_wand{"dest_wand"};
+inline const engine::NameId dest_pos{"dest_pos"};
+inline const engine::NameId dest_pos_active{"dest_pos_active"};
+inline const engine::NameId enemy_soldier{"enemy_soldier"};
+inline const engine::NameId dead_soldier{"dead_soldier"};
+
+// ---- what a shot, a blast or a projectile touched ----
+inline const engine::NameId head{"head"};
+inline const engine::NameId body{"body"};
+inline const engine::NameId Enemy{"Enemy"};
+inline const engine::NameId blocker{"blocker"};
+inline const engine::NameId building_blocker{"building_blocker"};
+inline const engine::NameId wall{"wall"};
+inline const engine::NameId wood{"wood"};
+inline const engine::NameId metal{"metal"};
+inline const engine::NameId water{"water"};
+inline const engine::NameId sand{"sand"};
+inline const engine::NameId explosion_barrel{"explosion_barrel"};
+inline const engine::NameId Bullet{"Bullet"};
+inline const engine::NameId Particle{"Particle"};
+
+}  // namespace game::tag
+
+namespace game::msg {
+
+// ---- to soldiers and vehicles ----
+inline const engine::NameId damage_is{"damage_is"};
+inline const engine::NameId explode{"explode"};
+inline const engine::NameId start_shooting{"start_shooting"};
+inline const engine::NameId my_spawn_id{"my_spawn_id"};
+inline const engine::NameId set_spawn_id{"set_spawn_id"};
+inline const engine::NameId golden_shot_stop_navmesh_agent{"golden_shot_stop_navmesh_agent"};
+inline const engine::NameId start_killing_player{"start_killing_player"};
+inline const engine::NameId change_health{"change_health"};
+
+// ---- from a soldier's damage to its own movement and attack ----
+inline const engine::NameId hit_play_2{"hit_play_2"};
+inline const engine::NameId play_hit_2{"play_hit_2"};
+inline const engine::NameId start_firing{"start_firing"};
+inline const engine::NameId start_action{"start_action"};
+inline const engine::NameId stop_movement{"stop_movement"};
+inline const engine::NameId stop_running{"stop_running"};
+
+// ---- to projectiles, barrels and the rocket blast ----
+inline const engine::NameId show_explosion{"show_explosion"};
+inline const engine::NameId Active{"Active"};
+inline const engine::NameId rocket_hit{"rocket_hit"};
+inline const engine::NameId explode_barrel{"explode_barrel"};
+inline const engine::NameId explode_barrel_rocket{"explode_barrel_rocket"};
+
+// ---- to the player ----
+inline const engine::NameId make_damage{"make_damage"};
+inline const engine::NameId use_medic_kit{"use_medic_kit"};
+inline const engine::NameId now_move{"now_move"};
+inline const engine::NameId do_not_move{"do_not_move"};
+inline const engine::NameId increase_speed{"increase_speed"};
+inline const engine::NameId hide_gun{"hide_gun"};
+inline const engine::NameId SwitchGun{"SwitchGun"};
+
+// ---- to the guns and their controls ----
+inline const engine::NameId Reload{"Reload"};
+inline const engine::NameId fov_radial_slider_value{"fov_radial_slider_value"};
+inline const engine::NameId zoom_pressed{"zoom_pressed"};
+
+// ---- to the golden bullet and the camera that flies with it ----
+inline const engine::NameId set_final_target{"set_final_target"};
+inline const engine::NameId set_final_gb{"set_final_gb"};
+inline const engine::NameId start_moving{"start_moving"};
+inline const engine::NameId play_moving_sound{"play_moving_sound"};
+inline const engine::NameId play_hit_sound{"play_hit_sound"};
+inline const engine::NameId fade_out{"fade_out"};
+inline const engine::NameId start_backing{"start_backing"};
+
+// ---- to the HUD, its panels, the menus and the start-up date check ----
+inline const engine::NameId health_changes{"health_changes"};
+inline const engine::NameId player_dead{"player_dead"};
+inline const engine::NameId game_is_ended{"game_is_ended"};
+inline const engine::NameId update_rocket_value{"update_rocket_value"};
+inline const engine::NameId rocket_used{"rocket_used"};
+inline const engine::NameId rocket_finished{"rocket_finished"};
+inline const engine::NameId set_bullet_active{"set_bullet_active"};
+inline const engine::NameId sprite_swap2{"sprite_swap2"};
+inline const engine::NameId open_store_panel_no{"open_store_panel_no"};
+inline const engine::NameId set_prev_panel{"set_prev_panel"};
+inline const engine::NameId start_loading{"start_loading"};
+inline const engine::NameId start_loading_loaded{"start_loading_loaded"};
+inline const engine::NameId start_ad{"start_ad"};
+inline const engine::NameId show{"show"};
+inline const engine::NameId set_expected_year{"set_expected_year"};
+inline const engine::NameId Check_For_Release{"Check_For_Release"};
+
+// ---- to the tutorial and the screen fade ----
+inline const engine::NameId custom_start{"custom_start"};
+inline const engine::NameId complete_tut{"complete_tut"};
+inline const engine::NameId zoom_move_tut{"zoom_move_tut"};
+inline const engine::NameId Zoom_tut{"Zoom_tut"};
+inline const engine::NameId fade_in{"fade_in"};
+
+// ---- to the sound players (the "interactive_sound" object, the main camera, the music) ----
+inline const engine::NameId play_fire_sound{"play_fire_sound"};
+inline const engine::NameId play_head_shot{"play_head_shot"};
+inline const engine::NameId play_golden_shot{"play_golden_shot"};
+inline const engine::NameId wood_hit_sound{"wood_hit_sound"};
+inline const engine::NameId play_wave_sound{"play_wave_sound"};
+inline const engine::NameId play_you_spotted{"play_you_spotted"};
+inline const engine::NameId play_under_heavy_fire{"play_under_heavy_fire"};
+inline const engine::NameId play_kill_them_all{"play_kill_them_all"};
+inline const engine::NameId play_player_killed_sound{"play_player_killed_sound"};
+inline const engine::NameId play_mission_accomplished{"play_mission_accomplished"};
+inline const engine::NameId play_generic_mission_fail{"play_generic_mission_fail"};
+inline const engine::NameId play_mission_accomplish_sound{"play_mission_accomplish_sound"};
+inline const engine::NameId play_request_air_strike{"play_request_air_strike"};
+inline const engine::NameId play_click_sound{"play_click_sound"};
+inline const engine::NameId Click{"Click"};
+inline const engine::NameId change_music{"change_music"};
+
+}  // namespace game::msg
