@@ -25,7 +25,12 @@
 #include <utility>
 
 #include "game/bot/shooting_bot.h"
+#include "game/core/game_data.h"
 #include "game/core/game_manager.h"
+#include "game/core/singleton.h"
+#include "game/enemies/enemy_spawner.h"
+#include "game/weapon/golden_effect_controller.h"
+#include "game/weapon/gun.h"
 #include "game/core/names.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/game.h"
@@ -80,6 +85,14 @@ Fight make_fight(bool behaviours_on) {
     w.random().seed(7);
     w.scenes().set_content_dir(SNIPER_CONTENT_DIR);
     f.systems = std::make_unique<engine::EngineSystems>(w, true);
+    // Every fight is a fresh attempt: the class-wide state a finished one leaves behind (an
+    // ended game stops the soldiers attacking) is put back as a new level would find it.
+    game::GameManager::reset_level_counters();
+    game::game_data::is_game_end = false;
+    game::Singleton<game::game_data>::set_mInstance(nullptr);
+    game::golden_effect_controller::is_golden_bullet = false;
+    game::Gun::reset_attempt_statics();
+    game::enemy_spawner::max_rockets = 0;
     game::GameManager::level_no = 1;
     if (!w.scenes().load_now("assult_scene")) return f;
     w.step(engine::kHeadlessStep);
@@ -171,8 +184,9 @@ void BM_SoldiersEngineOnly(benchmark::State& state) {
     run(state, false);
 }
 
-BENCHMARK(BM_SoldiersFight)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_SoldiersEngineOnly)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+// Timed for --benchmark_min_time (0.5 s by default): the fight goes on for as many frames.
+BENCHMARK(BM_SoldiersFight)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_SoldiersEngineOnly)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 }  // namespace
 
