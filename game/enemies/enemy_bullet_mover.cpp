@@ -1,6 +1,7 @@
 #include "game/enemies/enemy_bullet_mover.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -23,14 +24,79 @@ void enemy_bullet_mover::reflect(engine::Reflect<enemy_bullet_mover>& r) {
 }
 
 void enemy_bullet_mover::awake() {
+    preset_damage_ = damage;
+    preset_on_boat_ = on_boat;
     face_target();
 }
 
+namespace {
+
+// The put-away copies of each projectile template, and how many were made. A level holds a
+// handful of projectile templates, so a short list serves.
+struct Pool {
+    const engine::Template* tpl = nullptr;
+    const engine::World* world = nullptr;
+    std::vector<engine::ObjectRef> free;
+    std::size_t made = 0;
+};
+
+std::vector<Pool>& pools() {
+    static std::vector<Pool> p;
+    return p;
+}
+
+Pool& pool_of(const engine::Template* tpl, const engine::World& world) {
+    for (Pool& p : pools()) {
+        if (p.tpl != tpl) continue;
+        if (p.world != &world) {  // a new world: what was put away went with the old one
+            p.world = &world;
+            p.free.clear();
+            p.made = 0;
+        }
+        return p;
+    }
+    pools().push_back(Pool{tpl, &world, {}, 0});
+    return pools().back();
+}
+
+}  // namespace
+
+std::size_t enemy_bullet_mover::pooled(const engine::Template* projectile) {
+    for (const Pool& p : pools()) {
+        if (p.tpl == projectile && p.world == engine::World::current_or_null()) return p.made;
+    }
+    return 0;
+}
+
+void enemy_bullet_mover::on_enable() {
+    first_frame_ = true;
+    arrived_ = false;
+}
+
 void enemy_bullet_mover::start() {
+    if (!launched_) launch();
+}
+
+void enemy_bullet_mover::launch() {
+    launched_ = true;
     player = engine::ObjectRef(world().find_with_tag(tag::Player));
     if (!is_rocket) damage = bullet_damage_for_level(GameManager::level_no, on_boat);
     face_target();
     if (on_boat) aim_at_boat_point();
+}
+
+void enemy_bullet_mover::retire() {
+    engine::GameObject& self = game_object();
+    if (!pool_ || self.is_destroying()) {
+        world().destroy(self);
+        return;
+    }
+    launched_ = false;
+    in_pool_ = true;
+    damage = preset_damage_;
+    on_boat = preset_on_boat_;
+    self.set_active(false);
+    pool_of(pool_, world()).free.push_back(self.ref());
 }
 
 // On a boat level the shot goes to one of the points the player's rig keeps around it.
@@ -56,10 +122,15 @@ void enemy_bullet_mover::aim_at_boat_point() {
 void enemy_bullet_mover::update() {
     engine::GameObject& self = game_object();
     if (self.is_destroying()) return;  // exploded on contact this frame
+    if (!launched_) launch();          // fired again from the pool
     if (first_frame_) {
         // The life runs from the first frame; later frames do not restart it.
         first_frame_ = false;
-        world().destroy(self, kLifetime);
+        born_ = world().time().time;
+    }
+    if (world().time().time - born_ >= kLifetime) {
+        retire();
+        return;
     }
     if (target == engine::Vec3{}) return;
     if (arrived_) {
@@ -88,7 +159,7 @@ void enemy_bullet_mover::land() {
             }
         }
     }
-    world().destroy(game_object());
+    retire();
 }
 
 void enemy_bullet_mover::on_trigger_enter(engine::GameObject& other) {
@@ -117,13 +188,32 @@ engine::GameObject* fire_enemy_bullet(const engine::TemplateRef& projectile, eng
     if (!projectile) return nullptr;
     engine::World* w = engine::World::current_or_null();
     if (!w) return nullptr;
-    engine::GameObject* obj = w->scenes().instantiate(projectile, from, engine::Quat::identity());
-    if (!obj) return nullptr;
+    Pool& pool = pool_of(projectile.tpl, *w);
+    engine::GameObject* obj = nullptr;
+    while (!obj && !pool.free.empty()) {
+        obj = pool.free.back().get();  // empty once its scene went
+        pool.free.pop_back();
+        auto* m = obj ? obj->get_component<enemy_bullet_mover>() : nullptr;
+        if (!m || !m->in_pool_ || m->pool_ != projectile.tpl) obj = nullptr;
+    }
+    const bool reused = obj != nullptr;
+    if (reused) {
+        obj->transform().set_position(from);
+        obj->transform().set_rotation(engine::Quat::identity());
+        obj->set_active(true);
+    } else {
+        obj = w->scenes().instantiate(projectile, from, engine::Quat::identity());
+        if (!obj) return nullptr;
+        ++pool.made;
+    }
     if (auto* mover = obj->get_component<enemy_bullet_mover>()) {
+        mover->pool_ = projectile.tpl;
+        mover->in_pool_ = false;
         mover->target = target;
         if (from != target) mover->transform().look_at(target);
     }
     ++enemy_bullet_mover::shots_fired;
+    if (enemy_bullet_mover::on_fired) enemy_bullet_mover::on_fired(*obj, from, target);
     return obj;
 }
 

@@ -4,13 +4,17 @@
 // its trigger collider touches the player's collider on the way. Whatever happens it is gone
 // 5 s after its first frame.
 //
-// Shooters create it with fire_enemy_bullet() (or instantiate the template and set `target`
+// Shooters fire it with fire_enemy_bullet() (or instantiate the template and set `target`
 // right away): a `target` of (0,0,0) means not aimed yet, and such a projectile stays where
-// it was made until it times out.
+// it was made until it times out. Bullets fired with fire_enemy_bullet() come from a pool of
+// their template's copies: a spent one is put away (inactive) and fired again, so a fight
+// does not make and destroy objects every shot. A rocket that explodes is destroyed.
 //
 // The template's root carries this component and the trigger collider together (contacts are
 // reported to the collider's own object). A rocket also carries the explosion component
 // `Damage` (rocket_damage.h), which handles "show_explosion" and "Active".
+
+#include <functional>
 
 #include "platform/scene/component.h"
 #include "platform/scene/load_context.h"
@@ -33,6 +37,7 @@ class enemy_bullet_mover : public engine::Component {
     engine::ObjectRef player;  // the object tagged "Player", found at start-up
 
     void awake() override;
+    void on_enable() override;
     void start() override;
     void update() override;
     void on_trigger_enter(engine::GameObject& other) override;
@@ -43,14 +48,34 @@ class enemy_bullet_mover : public engine::Component {
     // Every shot the enemies fired since the counter was last reset (the level's start);
     // read by the run's summary.
     static inline int shots_fired = 0;
+    // Told of every shot fire_enemy_bullet() makes, with its projectile, start and target
+    // (tests and tools watch the fire through it; a reused projectile is not a new object).
+    static inline std::function<void(const engine::GameObject&, engine::Vec3, engine::Vec3)>
+        on_fired;
 
     static void reflect(engine::Reflect<enemy_bullet_mover>& r);
 
+    // Copies of `projectile` made so far, in use and put away (for tests and the bench).
+    static std::size_t pooled(const engine::Template* projectile);
+
   private:
+    friend engine::GameObject* fire_enemy_bullet(const engine::TemplateRef&, engine::Vec3,
+                                                 engine::Vec3);
+    // What a projectile does when it sets out: on its first use at start-up, on a reuse when
+    // it is fired again.
+    void launch();
     void face_target();
     void aim_at_boat_point();
     void land();
+    // Gone: back to its pool when it came from one, else destroyed.
+    void retire();
 
+    const engine::Template* pool_ = nullptr;  // the template whose pool it returns to
+    float preset_damage_ = 0;                 // the template's values, put back when it is put away
+    bool preset_on_boat_ = false;
+    bool launched_ = false;
+    bool in_pool_ = false;  // put away, waiting to be fired again
+    double born_ = 0;       // game time of its first frame
     bool first_frame_ = true;
     // The last step put the projectile exactly on `target`. It goes only once a physics step
     // has seen it there, so the stretch it covered last is still checked for the player.

@@ -65,16 +65,18 @@ const char* kBlankMachine = R"({
   "states": [ {"name": "idle", "loop": true} ]
 })";
 
-// Notes where each enemy bullet was sent, once its mover has been aimed.
-class shot_log : public engine::Component {
-  public:
+// Notes where each enemy bullet was sent.
+struct shot_log {
     static inline std::vector<engine::Vec3> targets;
     static inline std::vector<engine::Vec3> origins;
-    void start() override {
-        if (auto* m = game_object().get_component<game::enemy_bullet_mover>()) {
-            targets.push_back(m->target);
-            origins.push_back(transform().position());
-        }
+    static void watch() {
+        targets.clear();
+        origins.clear();
+        game::enemy_bullet_mover::on_fired = [](const engine::GameObject&, engine::Vec3 from,
+                                                engine::Vec3 to) {
+            targets.push_back(to);
+            origins.push_back(from);
+        };
     }
 };
 
@@ -103,17 +105,13 @@ class EnemyAttack : public GameTest {
         game::register_cover_types();
         game::register_enemy_fire_types();
         game::register_attack_types();
-        engine::register_types<shot_log>();
         engine::ClipLibrary::instance().add_source("attack_test_soldier", kAttackMachine);
         engine::ClipLibrary::instance().add_source("attack_test_blank", kBlankMachine);
         game::golden_effect_controller::is_golden_bullet = false;
         game::enemy_bullet_mover::shots_fired = 0;
-        shot_log::targets.clear();
-        shot_log::origins.clear();
-        add_template(
-            "test_enemy_bullet",
-            json{{"name", "EnemyBullet"},
-                 {"components", {{{"type", "enemy_bullet_mover"}}, {{"type", "shot_log"}}}}});
+        shot_log::watch();
+        add_template("test_enemy_bullet", json{{"name", "EnemyBullet"},
+                                               {"components", {{{"type", "enemy_bullet_mover"}}}}});
 
         player = &world->create("Player");
         player->set_tag("Player");

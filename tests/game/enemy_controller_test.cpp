@@ -177,21 +177,19 @@ class ClipSoldier : public GameTest {
     };
     Watch watch(enemy_controller* s, const char* clip, int n) {
         Watch w;
-        std::vector<engine::ObjectRef> seen;
+        game::enemy_bullet_mover::on_fired = [&w](const engine::GameObject&, engine::Vec3 from,
+                                                  engine::Vec3 to) {
+            w.targets.push_back(to);
+            w.origins.push_back(from);
+        };
         bool was_playing = s->anim->is_playing(clip);
         for (int i = 0; i < n; ++i) {
             world->step(1.0f / 60);
             const bool playing = s->anim->is_playing(clip);
             if (playing && !was_playing) ++w.passes;
             was_playing = playing;
-            for (auto* b : world->find_objects_of_type<game::enemy_bullet_mover>()) {
-                engine::ObjectRef r = &b->game_object();
-                if (std::find(seen.begin(), seen.end(), r) != seen.end()) continue;
-                seen.push_back(r);
-                w.targets.push_back(b->target);
-                w.origins.push_back(b->transform().position());
-            }
         }
+        game::enemy_bullet_mover::on_fired = nullptr;
         return w;
     }
 

@@ -103,6 +103,12 @@ class EnemyFireTest : public GameTest {
         return game::fire_enemy_bullet(templ(tpl), from, target);
     }
 
+    // A fired projectile is in flight until it is put away (or destroyed, for a rocket).
+    static bool flying(const engine::ObjectRef& r) {
+        const engine::GameObject* o = r.get();
+        return o && o->active_self() && !o->is_destroying();
+    }
+
     int live(const char* name) const {
         int n = 0;
         for (auto* m : world->find_objects_of_type<enemy_bullet_mover>()) {
@@ -185,14 +191,44 @@ TEST_F(EnemyFireTest, TouchWithThePlayersColliderSendsMakeDamageOnce) {
             player->damage.clear();
             const Vec3 from = at + Vec3{0, 1.6f, 30 + 0.37f * static_cast<float>(i)};
             engine::ObjectRef b(fire("test_enemy_bullet", from, at + c.target));
-            for (int f = 0; f < 90 && b.alive(); ++f)
+            for (int f = 0; f < 90 && flying(b); ++f)
                 frames(1);
-            EXPECT_FALSE(b.alive());
+            EXPECT_FALSE(flying(b));
             EXPECT_EQ(static_cast<int>(player->damage.size()), c.hits)
                 << "target " << c.target.x << "," << c.target.y << "," << c.target.z << " start "
                 << i;
         }
     }
+}
+
+// A spent bullet is put away and fired again as it was made: a fight makes no objects once
+// its pool is big enough, and a reused bullet still flies, hurts and counts like a new one.
+TEST_F(EnemyFireTest, SpentBulletsAreFiredAgainFromThePool) {
+    fire_probe* player = make_player();
+    const engine::Template* tpl = templ("test_enemy_bullet").tpl;
+    std::vector<Vec3> watched;
+    enemy_bullet_mover::on_fired = [&](const engine::GameObject&, Vec3, Vec3 to) {
+        watched.push_back(to);
+    };
+    engine::ObjectRef first(fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20}));
+    first.get()->get_component<enemy_bullet_mover>()->on_boat = true;  // changed in flight
+    frames(30);
+    ASSERT_FALSE(flying(first));
+    ASSERT_TRUE(first.alive());  // put away, not destroyed
+    game::GameManager::level_no = 14;
+    engine::ObjectRef again(fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20}));
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(flying(again));
+    frames(30);
+    // The second flight hurt with its own level's damage and the template's own land setting.
+    EXPECT_EQ(player->damage, (std::vector<float>{3, 6}));
+    EXPECT_EQ(enemy_bullet_mover::pooled(tpl), 1u);
+    EXPECT_EQ(enemy_bullet_mover::shots_fired, 2);
+    EXPECT_EQ(watched.size(), 2u);
+    // Two at once need two copies.
+    fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20});
+    fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20});
+    EXPECT_EQ(enemy_bullet_mover::pooled(tpl), 2u);
 }
 
 TEST_F(EnemyFireTest, TouchWithoutReceiverIsLogged) {
@@ -209,13 +245,13 @@ TEST_F(EnemyFireTest, ProjectileReachesItsTargetExactlyAndGoes) {
     EXPECT_GT(b->transform().forward().z, 0.99f);  // faces its target
     int frames_alive = 0;
     bool seen_on_target = false;
-    while (ref.alive() && frames_alive < 60) {
+    while (flying(ref) && frames_alive < 60) {
         frames(1);
         ++frames_alive;
-        if (ref.alive() && b->transform().position() == target) seen_on_target = true;
+        if (flying(ref) && b->transform().position() == target) seen_on_target = true;
     }
     EXPECT_TRUE(seen_on_target);
-    EXPECT_FALSE(ref.alive());
+    EXPECT_FALSE(flying(ref));
     EXPECT_LE(frames_alive, 12 + 3);  // 30 units at 2.5 a frame, then one physics step
 }
 
@@ -230,12 +266,10 @@ TEST_F(EnemyFireTest, LifeEndsFiveSecondsAfterTheFirstFrame) {
         engine::ObjectRef ref(b);
         frames(60);
         EXPECT_EQ(b->transform().position() != Vec3(0, 5, 0), c.moves);
-        // Restarting the self-destruct every frame would stack timers; there is one.
-        EXPECT_EQ(world->scheduler().pending_invokes(nullptr), 1u);
         frames(4 * 60 - 3);
-        ASSERT_TRUE(ref.alive());
+        ASSERT_TRUE(flying(ref));
         frames(6);
-        EXPECT_FALSE(ref.alive());
+        EXPECT_FALSE(flying(ref));
     }
     EXPECT_EQ(enemy_bullet_mover::shots_fired, 2);
 }
@@ -485,9 +519,9 @@ TEST_F(RocketBlastTest, TimedRocketGoesOffAfterTimeActive) {
     d->Owner = &owner;  // the clock starts when the rocket does
     engine::ObjectRef ref(&d->game_object());
     frames(55);
-    EXPECT_TRUE(ref.alive());
+    EXPECT_TRUE(flying(ref));
     frames(10);
-    EXPECT_FALSE(ref.alive());
+    EXPECT_FALSE(flying(ref));
 }
 
 // A rocket falling onto an "Enemy" sends it "explode"; a heavy one blows up every living

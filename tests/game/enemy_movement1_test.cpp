@@ -470,19 +470,19 @@ class BurstFireTest : public NavSoldierTest {
         NavSoldierTest::SetUp();
         rig = make_soldier({0, 0, 0}, "test_burst_only", /*walks=*/false);
         muzzle = rig.root->find_child("Muzzle");
+        game::enemy_bullet_mover::on_fired = [this](const engine::GameObject&, Vec3, Vec3 to) {
+            fired.push_back(to);
+        };
     }
     // The shots fired since the last call, by target.
     std::vector<Vec3> new_shots() {
         std::vector<Vec3> out;
-        for (auto* b : world->find_objects_of_type<game::enemy_bullet_mover>()) {
-            const engine::ObjectRef r = b->game_object().ref();
-            if (seen.insert({r.index(), r.generation()}).second) out.push_back(b->target);
-        }
+        out.swap(fired);
         return out;
     }
     Soldier rig;
     engine::GameObject* muzzle = nullptr;
-    std::set<std::pair<unsigned, unsigned>> seen;
+    std::vector<Vec3> fired;
 };
 
 TEST_F(BurstFireTest, FiresThreeShotsAPassEveryFifthAtThePlayer) {

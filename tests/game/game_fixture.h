@@ -16,6 +16,7 @@
 #include "game/core/singleton.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
+#include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/enemies/soldier_types.h"
 #include "game/player/in_game_gui.h"
@@ -96,6 +97,7 @@ class GameTest : public ::testing::Test {
     }
     void TearDown() override {
         world.reset();
+        game::enemy_bullet_mover::on_fired = nullptr;  // a test's shot watcher goes with it
         engine::Log::set_echo(true);
     }
 
