@@ -56,6 +56,7 @@ Pool& pool_of(const engine::Template* tpl, const engine::World& world) {
         return p;
     }
     pools().push_back(Pool{tpl, &world, {}, 0});
+    pools().back().free.reserve(64);  // more than a level's fire has in the air at once
     return pools().back();
 }
 

@@ -7,6 +7,12 @@ namespace engine {
 namespace {
 
 struct Ring {
+    // Room for a usual line in every slot up front, so logging in play does not allocate.
+    Ring() {
+        for (std::string& l : lines)
+            l.reserve(kUsualLine);
+    }
+    static constexpr std::size_t kUsualLine = 120;
     std::array<std::string, Log::kCapacity> lines;
     std::size_t next = 0;  // slot the next line goes to
     std::size_t size = 0;  // lines kept
