@@ -41,11 +41,10 @@ class LevelPlay : public ShootTest {
     }
     game::InGameGUI* gui() { return world->find_object_of_type<game::InGameGUI>(); }
     // Runs frames until the level scene was loaded anew behind the loading panel.
-    bool wait_for_new_level(const engine::GameObject* old_hud, int cap = 600) {
+    bool wait_for_new_level(const engine::ObjectRef& old_hud, int cap = 600) {
         for (int i = 0; i < cap; ++i) {
             frames(1);
-            const auto* g = gui();
-            if (g && &g->game_object() != old_hud) return true;
+            if (!old_hud.alive() && gui()) return true;
         }
         return false;
     }
@@ -207,7 +206,7 @@ TEST_F(LevelPlay, APersonPlaysALevelWithTheMouseAlone) {
     ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, true));
     ASSERT_TRUE(gui()->end_screen_shown());
     EXPECT_GT(gui()->total_coins, 0);
-    const engine::GameObject* old_hud = &gui()->game_object();
+    const engine::ObjectRef old_hud = gui()->game_object().ref();
     click(overlay + "SuccessPanel/RestartButton");
     EXPECT_NE(world->find(overlay + "LoadingPanel"), nullptr);
     ASSERT_TRUE(wait_for_new_level(old_hud));
