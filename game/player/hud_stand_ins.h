@@ -1,7 +1,8 @@
 #pragma once
 // What the HUD needs from the date check, the link table, sharing, the rewarded-video offer
-// and the store panel, in the small form the level scene uses until those pieces arrive. Each keeps the names and entry points the rest of the game calls, so
-// the real ones replace these without touching their callers.
+// and the store panel, in the small form the level scene uses until those pieces arrive.
+// Each keeps the names and entry points the rest of the game calls, so the real ones
+// replace these without touching their callers.
 
 #include <string>
 #include <string_view>
