@@ -5,6 +5,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "game/audio/audio_types.h"
+#include "game/audio/interactive_sound_player.h"
+#include "game/audio/music_and_click.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/core_types.h"
 #include "game/core/game_manager.h"
@@ -103,6 +106,22 @@ void on_frame(engine::World& world) {
     press.pump();
 }
 
+// Each cue message the cue player heard, with its count, and the music track playing.
+void add_audio_dump(engine::World& world, nlohmann::json& out) {
+    nlohmann::json cues = nlohmann::json::object();
+    if (const auto* p = world.find_object_of_type<interactive_sound_player>(true)) {
+        for (int c = 0; c < interactive_sound_player::kCueCount; ++c) {
+            const auto cue = static_cast<interactive_sound_player::Cue>(c);
+            if (p->heard(cue) > 0)
+                cues[std::string(interactive_sound_player::kCueNames[c])] = p->heard(cue);
+        }
+    }
+    out["cues"] = cues;
+    const auto* music = world.find_object_of_type<ingame_music>(true);
+    const engine::AudioClip* track = music != nullptr ? music->playing() : nullptr;
+    out["music_track"] = track != nullptr ? track->name() : "none";
+}
+
 void add_dump(engine::World& world, nlohmann::json& out) {
     out["level"] = GameManager::level_no;
     out["counters"] = {
@@ -123,6 +142,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     const auto* gui = world.find_object_of_type<InGameGUI>();
     out["coins_earned"] = gui ? gui->total_coins : 0;
     out["player_health"] = gui ? gui->player_health : 0;
+    add_audio_dump(world, out);
 }
 
 }  // namespace
@@ -150,6 +170,7 @@ engine::GameHooks make_hooks() {
         register_cover_types();
         register_soldier_types();
         register_scenery_types();
+        register_audio_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

@@ -14,6 +14,7 @@ which refuses a layout whose cover does not hide or whose runs go through walls.
 
 import sys
 
+import audio_layout
 import content_files
 import hud_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
@@ -342,7 +343,7 @@ def weapon(w, index):
         "golden_bullet_pos": {"ref": GOLDEN_POS}, "golden_bullet_obj": "golden_bullet",
         "clip_size_panel": {"ref": CLIP_PANEL}, "head_shot_obj": {"ref": HEAD_SHOT},
         "player_bullet": w["bullet"], "muzzle": {"ref": base + 3},
-        "weapon_model": {"ref": base + 4},
+        "weapon_model": {"ref": base + 4}, **audio_layout.gun_fields(),
     }
     if launcher:
         gun["rocket"] = {"ref": base + 5}
@@ -391,7 +392,8 @@ def player_rig(start):
             "children": [{
                 "id": MAIN_CAMERA, "name": "MainCamera", "tag": "MainCamera",
                 "components": [{"type": "Camera", "field_of_view": 60, "near_clip": 0.1,
-                                "far_clip": 1500, "culling_mask": WORLD_MASK}],
+                                "far_clip": 1500, "culling_mask": WORLD_MASK},
+                               *audio_layout.camera_components()],
                 "children": [
                     {"id": WEAPON_CAMERA, "name": "WeaponCamera",
                      "components": [{"type": "Camera", "field_of_view": 50, "near_clip": 0.01,
@@ -555,6 +557,7 @@ def level_scene():
              "components": [{"type": "bullet_manager"}]},
             {"id": GOLDEN_SETTER, "name": "GoldenBulletSetter",
              "components": [{"type": "golden_bullet_setter"}]},
+            *audio_layout.level_objects(),
         ],
     }
 

@@ -19,6 +19,8 @@ Run on its own it prints the HUD objects as JSON.
 import json
 import sys
 
+import audio_layout
+
 # Objects of the level scene the HUD refers to (gen_levels.py owns them).
 INGAMEGUI = 10
 PLAYER, MAIN_CAMERA, CROSSHAIR, FIRE_BUTTON, CANVAS = 1, 3, 17, 18, 19
@@ -214,12 +216,13 @@ def sensitivity_slider(y):
 
 def pause_panel():
     return panel(PAUSE_PANEL, "PausePanel", [
-        card((560, 530), 35),
-        label(241, "Title", (0.5, 0.5), (0, 240), (500, 70), "PAUSED", 56),
-        toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 150),
-        toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", 65),
-        *sensitivity_slider(-35),
-        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -150), (300, 80), "RESUME",
+        card((560, 560), 42),
+        label(241, "Title", (0.5, 0.5), (0, 262), (500, 70), "PAUSED", 56),
+        toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 176),
+        toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", 98),
+        audio_layout.subtitles_toggle(button, 20),
+        *sensitivity_slider(-70),
+        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -175), (300, 80), "RESUME",
                call("resume_pressed"), color=BUTTON_GO),
     ])
 
@@ -388,6 +391,7 @@ def hud_objects():
                  for n, (x, y, w, angle) in enumerate([(-120, 60, 520, 28), (80, -40, 640, -35),
                                                        (-60, -120, 360, 62), (200, 140, 300, -70)])]},
             play_panel(),
+            *audio_layout.overlay_objects(),  # under the panels that cover play
             tutorial_panel(),
             tips_panel(),
             ad_area(),
@@ -450,7 +454,8 @@ def _check_ids(objects):
 
     def walk(o):
         if "id" in o:
-            assert 200 <= o["id"] <= 499, f"{o['name']}: id {o['id']} outside 200-499"
+            assert 200 <= o["id"] <= 499 or o["id"] in audio_layout.IDS, \
+                f"{o['name']}: id {o['id']} outside 200-499"
             assert o["id"] not in seen, f"{o['name']}: id {o['id']} used twice"
             seen.add(o["id"])
         for c in o.get("children", []):

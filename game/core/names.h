@@ -17,6 +17,7 @@ inline const engine::NameId Player{"Player"};
 inline const engine::NameId MainCamera{"MainCamera"};
 inline const engine::NameId ingamegui{"ingamegui"};
 inline const engine::NameId interactive_sound{"interactive_sound"};
+inline const engine::NameId ingame_music{"ingame_music"};
 inline const engine::NameId env{"env"};
 inline const engine::NameId gun{"gun"};
 inline const engine::NameId fade{"fade"};

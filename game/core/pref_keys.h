@@ -39,6 +39,8 @@ inline constexpr std::string_view sound_value = "sound_value";
 inline constexpr std::string_view music_value = "music_value";
 inline constexpr std::string_view sound_muted = "Sound";
 inline constexpr std::string_view music_muted = "Music";
+// 1 when radio lines show their words as a caption, 0 when not.
+inline constexpr std::string_view subtitles = "subtitles";
 inline constexpr std::string_view language_selected = "language_selected";
 inline constexpr std::string_view first_time_game_on = "firstTimeGmaeOn";
 
@@ -127,6 +129,7 @@ inline constexpr std::array kAllKeys = {
     detail::f(music_value, 0.5f, "preloadingscene"),
     detail::s(sound_muted, "", ""),
     detail::s(music_muted, "", ""),
+    detail::i(subtitles, 1, "preloadingscene"),
     detail::i(language_selected, 1, "language switcher"),
     detail::i(first_time_game_on, 0, ""),
     detail::i(tut, 0, "preloadingscene"),

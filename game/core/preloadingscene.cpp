@@ -136,6 +136,7 @@ void preloadingscene::set_player_prefs() {
     int_if_absent(keys::grenade_count, 2);
     int_if_absent(keys::tut, 0);
     int_if_absent(keys::rate_us_pressed, 0);
+    int_if_absent(keys::subtitles, 1);
 
     redraw_show_values(world());
 }

@@ -1,8 +1,8 @@
 #pragma once
-// What the HUD needs from the audio settings, the date check, the link table, sharing, the
-// rewarded-video offer and the store panel, in the small form the level scene uses until
-// those pieces arrive. Each keeps the names and entry points the rest of the game calls, so
-// the real ones replace these without touching their callers.
+// What the HUD needs from the date check, the link table, sharing, the rewarded-video offer
+// and the store panel, in the small form the level scene uses until those pieces arrive.
+// Each keeps the names and entry points the rest of the game calls, so the real ones
+// replace these without touching their callers.
 
 #include <string>
 #include <string_view>
@@ -16,16 +16,6 @@ class GameObject;
 }
 
 namespace game {
-
-// The process-wide mute flags and volumes every sound component consults.
-struct GameManager1 {
-    static inline bool isMusicMute = false;
-    static inline bool isSoundMute = false;
-    static inline float sound_volume = 0;
-    static inline float music_volume = 0;
-    // The main menu opens straight on level selection when this is set.
-    static inline bool make_weapon_selection = false;
-};
 
 // The date check's release flag; it is the same switch that lets interstitials through.
 struct read_date {

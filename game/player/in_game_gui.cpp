@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ads/screen_ads.h"
+#include "game/audio/audio_settings.h"
 #include "game/core/game_data.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -281,11 +282,16 @@ void InGameGUI::resume_pressed() {
     to_main_camera(msg::Click);
 }
 
+// The stored value follows the flag, as the main menu's switches leave it, and every
+// source that follows the settings takes it at once.
 void InGameGUI::sound_clicked(engine::GameObject* button) {
     to_main_camera(msg::Click);
     isSoundMute = !isSoundMute;
     prefs().set_string(keys::sound_muted, isSoundMute ? "yes" : "no");
+    prefs().set_float(keys::sound_value, isSoundMute ? 0.0f : 1.0f);
     GameManager1::isSoundMute = isSoundMute;
+    GameManager1::sound_volume = isSoundMute ? 0.0f : 1.0f;
+    update_audio_pauses(world());
     if (button != nullptr) button->send_message(msg::sprite_swap2);
 }
 
@@ -293,7 +299,10 @@ void InGameGUI::music_clicked(engine::GameObject* button) {
     to_main_camera(msg::Click);
     isMusicMute = !isMusicMute;
     prefs().set_string(keys::music_muted, isMusicMute ? "yes" : "no");
+    prefs().set_float(keys::music_value, isMusicMute ? 0.0f : 1.0f);
     GameManager1::isMusicMute = isMusicMute;
+    GameManager1::music_volume = isMusicMute ? 0.0f : 1.0f;
+    update_audio_pauses(world());
     if (button != nullptr) button->send_message(msg::sprite_swap2);
 }
 

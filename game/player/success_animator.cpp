@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/audio/audio_settings.h"
 #include "game/core/stand_in_widgets.h"
 #include "game/player/hud_stand_ins.h"
 #include "platform/anim/animator.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/audio_types.h"
 #include "game/core/core_types.h"
 #include "game/core/game_data.h"
 #include "game/core/game_manager.h"
@@ -81,6 +82,7 @@ class GameTest : public ::testing::Test {
         game::register_cover_types();
         game::register_soldier_types();
         game::register_scenery_types();
+        game::register_audio_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/ads/advertisements.h"
+#include "game/audio/audio_settings.h"
 #include "game/player/hud_stand_ins.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/loading_panel.h"

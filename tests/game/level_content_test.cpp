@@ -9,11 +9,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/audio/audio_settings.h"
+#include "game/audio/interactive_sound_player.h"
+#include "game/audio/music_and_click.h"
+#include "game/audio/radio_subtitles.h"
 #include "game/core/array_start_pos.h"
 #include "game/core/game_starter.h"
+#include "game/core/names.h"
 #include "game/enemies/array_class_of_trans.h"
 #include "game/enemies/class_of_trans.h"
 #include "game/enemies/dest_positions.h"
@@ -28,6 +34,7 @@
 #include "platform/nav/navigation_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
 
 namespace gametest {
 namespace {
@@ -460,6 +467,82 @@ TEST_F(LevelScene, EnemyBulletsTouchThePlayerWhoseOwnShotsLeaveHisBody) {
     }
     EXPECT_TRUE(std::ranges::find(probe->touched, "Player") != probe->touched.end())
         << "the bullet flew through the player untouched";
+}
+
+// Every cue of the level reaches a sound of its own: each slot of the cue player holds a clip
+// that loaded, every radio line has its words for the caption, and the music's two loops, the
+// click and the sources that follow the settings are in place.
+TEST_F(LevelScene, EverySoundSlotHoldsALoadedClipAndEveryRadioLineItsWords) {
+    game::GameManager::level_no = 1;
+    load("assult_scene");
+    auto* cues = world->find_object_of_type<game::interactive_sound_player>(true);
+    ASSERT_NE(cues, nullptr);
+    EXPECT_TRUE(cues->game_object().compare_tag(game::tag::interactive_sound));
+    using Clips = std::vector<engine::AudioClipPtr>;
+    const std::vector<std::pair<const char*, Clips>> slots = {
+        {"mans_left", cues->mans_left},
+        {"golden_bullet", cues->golden_bullet},
+        {"head_shot", {cues->head_shot}},
+        {"kill_them_all", cues->kill_them_all},
+        {"looser", {cues->looser}},
+        {"mission_accom", cues->mission_accom},
+        {"open_fire", {cues->open_fire}},
+        {"random_military_sound", {cues->random_military_sound}},
+        {"request_air_support", {cues->request_air_support}},
+        {"shoot_for_head", {cues->shoot_for_head}},
+        {"try_again", {cues->try_again}},
+        {"try_some_time", {cues->try_some_time}},
+        {"under_heavy_fire", {cues->under_heavy_fire}},
+        {"you_are_notgood", {cues->you_are_notgood}},
+        {"you_not_forjob", {cues->you_not_forjob}},
+        {"you_are_spotted", cues->you_are_spotted},
+        {"generic_mission_fail", cues->generic_mission_fail},
+        {"spotted_sound", {cues->spotted_sound}},
+        {"wave_sounds", cues->wave_sounds},
+        {"fire_sound", {cues->fire_sound}},
+        {"barrel_blast", {cues->barrel_blast}},
+        {"building_blast", {cues->building_blast}},
+        {"wood_hit", {cues->wood_hit}},
+    };
+    auto* captions = cues->subtitles.get() != nullptr
+                         ? cues->subtitles.get()->get_component<game::radio_subtitles>()
+                         : nullptr;
+    ASSERT_NE(captions, nullptr);
+    std::set<std::string> names;
+    for (const auto& [slot, clips] : slots) {
+        SCOPED_TRACE(slot);
+        ASSERT_FALSE(clips.empty());
+        for (const engine::AudioClipPtr& c : clips) {
+            ASSERT_TRUE(c && !c->empty());
+            names.insert(c->name());
+            const bool radio = c->name().rfind("radio_", 0) == 0;
+            EXPECT_EQ(!captions->words_for(c->name()).empty(), radio) << c->name();
+        }
+    }
+    EXPECT_GE(names.size(), 35u);  // no slot borrows another's line
+
+    auto* music = world->find_object_of_type<game::ingame_music>(true);
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->game_object().compare_tag(game::tag::ingame_music));
+    for (const engine::AudioClipPtr& track : {music->clip1, music->clip2}) {
+        ASSERT_TRUE(track && !track->empty());
+        EXPECT_GE(track->length(), 20.0f);
+        EXPECT_LE(track->length(), 40.0f);
+    }
+    EXPECT_NE(music->clip1->name(), music->clip2->name());
+    auto* click = world->find_object_of_type<game::play_fx>(true);
+    ASSERT_NE(click, nullptr);
+    EXPECT_TRUE(click->click_sound && !click->click_sound->empty());
+    EXPECT_EQ(click->game_object().get_component<engine::Camera>(), engine::Camera::main());
+    for (engine::GameObject* o :
+         {&cues->game_object(), &music->game_object(), &click->game_object()}) {
+        SCOPED_TRACE(o->name());
+        auto* pause = o->get_component<game::AudioPause>();
+        ASSERT_NE(pause, nullptr);
+        EXPECT_EQ(pause->isMusic, o == &music->game_object());
+    }
+    for (game::Gun* gun : world->find_objects_of_type<game::Gun>(true))
+        EXPECT_EQ(gun->ingame_music.get(), &music->game_object()) << gun->game_object().name();
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ TEST_F(StartUp, FreshStoreHoldsTheFirstRunDefaults) {
             {"grenade_count", 2},
             {"tut", 0},
             {"rate_us_pressed", 0},
+            {"subtitles", 1},
             {"UserConsent", 1},
         };
         for (const auto& [key, value] : ints) {
@@ -127,6 +128,7 @@ TEST_F(StartUp, SecondStartLeavesEveryValueUnchanged) {
     prefs().set_int("yes_no_rate_us", 0);
     prefs().set_int("tut", 3);
     prefs().set_int("rate_us_pressed", 1);
+    prefs().set_int("subtitles", 0);  // captions switched off earlier stay off
     prefs().set_int("UserConsent", 1);
     prefs().set_string("which_country", "Germany");
     for (auto key : {"fake_loading_time_factor", "level_end_total_fps", "sen_value", "sound_value",
