@@ -124,7 +124,7 @@ TEST_F(LevelPlay, EveryControlAnswersAClickAtItsDrawnPlace) {
           play + "MedKitButton", play + "RocketKitButton", play + "PauseButton"}},
         {"PausePanel",
          {overlay + "PausePanel/SoundToggle", overlay + "PausePanel/MusicToggle",
-          overlay + "PausePanel/ResumeButton"}},
+          overlay + "PausePanel/SubtitlesToggle", overlay + "PausePanel/ResumeButton"}},
         {"SuccessPanel",
          {overlay + "SuccessPanel/HomeButton", overlay + "SuccessPanel/RestartButton",
           overlay + "SuccessPanel/NextButton", overlay + "SuccessPanel/DoubleCoinsButton",
