@@ -16,6 +16,7 @@ import sys
 
 import content_files
 import hud_layout
+import scenery_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
 CONTENT = content_files.CONTENT
@@ -555,6 +556,7 @@ def level_scene():
              "components": [{"type": "bullet_manager"}]},
             {"id": GOLDEN_SETTER, "name": "GoldenBulletSetter",
              "components": [{"type": "golden_bullet_setter"}]},
+            *scenery_layout.scene_objects(),
         ],
     }
 

@@ -19,6 +19,8 @@ Run on its own it prints the HUD objects as JSON.
 import json
 import sys
 
+import scenery_layout
+
 # Objects of the level scene the HUD refers to (gen_levels.py owns them).
 INGAMEGUI = 10
 PLAYER, MAIN_CAMERA, CROSSHAIR, FIRE_BUTTON, CANVAS = 1, 3, 17, 18, 19
@@ -241,7 +243,7 @@ def start_panel():
 def tutorial_panel():
     """The container the tutorial's step panels sit in; it takes no touches itself."""
     return {"id": TUTORIAL_PANEL, "name": "TutorialPanel", "active": False,
-            "components": [fill_parent()]}
+            "components": [fill_parent()], "children": scenery_layout.tutorial_step_panels()}
 
 
 def tips_panel():
@@ -449,7 +451,7 @@ def _check_ids(objects):
     seen = set()
 
     def walk(o):
-        if "id" in o:
+        if "id" in o and not scenery_layout.in_range(o["id"]):
             assert 200 <= o["id"] <= 499, f"{o['name']}: id {o['id']} outside 200-499"
             assert o["id"] not in seen, f"{o['name']}: id {o['id']} used twice"
             seen.add(o["id"])
