@@ -5,12 +5,17 @@
 
 #include "game/core/array_start_pos.h"
 #include "game/scenery/env_start_meta.h"
+#include "game/scenery/scene_utilities.h"
 #include "game_fixture.h"
+#include "platform/anim/animation.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/render/image_io.h"
 #include "platform/render/lighting.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/random.h"
+#include "platform/ui/text.h"
 
 namespace gametest {
 namespace {
@@ -217,6 +222,158 @@ TEST_F(Scenery, ShippedLevelsGetTheirOwnSkyAndTheSkyTurnsIt) {
         EXPECT_EQ(engine::Light::main()->color, rs->ambient_light);  // the sun under this sky
     }
     EXPECT_FALSE(engine::Log::contains("refused"));
+}
+
+// ---- the small scene behaviours ----
+
+float turned_degrees(engine::Quat q, engine::Quat expected) {
+    // How far the two rotations are apart, in degrees.
+    const engine::Quat d = q.inverse() * expected;
+    const float w = std::min(1.0f, std::abs(d.w));
+    return 2 * std::acos(w) * 180 / 3.14159265f;
+}
+
+TEST_F(Scenery, RotateTurnsPerFrameAboutYAndPerSecondAboutTheOthers) {
+    struct Case {
+        const char* axis;
+        float step;
+        int frames;
+        engine::Vec3 turn;
+    };
+    const Case cases[] = {
+        {"y", 1.0f / 60, 6, {0, 60, 0}},  // 10 degrees a frame, whatever the frame rate
+        {"y", 1.0f / 30, 6, {0, 60, 0}},    {"x", 1.0f / 60, 60, {10, 0, 0}},
+        {"x", 1.0f / 30, 30, {10, 0, 0}},   {"z", 1.0f / 60, 60, {0, 0, 10}},
+        {"-z", 1.0f / 60, 60, {0, 0, -10}}, {"-x", 1.0f / 30, 30, {-10, 0, 0}},
+        {"w", 1.0f / 60, 5, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.axis) + " at " + std::to_string(c.step));
+        engine::Log::clear();
+        engine::GameObject& o = world->create("Fan");
+        auto* r = o.add_component<game::rotate>();
+        r->rotate_along = c.axis;
+        for (int i = 0; i < c.frames; ++i)
+            world->step(c.step);
+        EXPECT_LT(turned_degrees(o.transform().rotation(), engine::Quat::euler(c.turn)), 0.05f);
+        world->destroy(o);
+        if (std::string(c.axis) == "w") {
+            EXPECT_EQ(engine::Log::count("please! check your cordinate for rotating for Fan"),
+                      static_cast<std::size_t>(c.frames));
+        }
+    }
+}
+
+TEST_F(Scenery, DetachingKeepsTheWorldPlace) {
+    using engine::GameObject;
+    struct Case {
+        const char* type;
+        void (*add)(GameObject&);
+        bool is_boat;
+        bool detached;
+    };
+    const Case cases[] = {
+        {"disbale_parent", [](GameObject& o) { o.add_component<game::disbale_parent>(); }, false,
+         true},
+        {"remove_parent", [](GameObject& o) { o.add_component<game::remove_parent>(); }, false,
+         true},
+        {"enable_after", [](GameObject& o) { o.add_component<game::enable_after>(); }, false, true},
+        {"enable_after", [](GameObject& o) { o.add_component<game::enable_after>(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.is_boat ? " on a boat" : ""));
+        engine::GameObject& parent = world->create("Parent");
+        parent.transform().set_position({5, 0, 0});
+        engine::GameObject& child = world->create("Child", &parent);
+        child.transform().set_local_position({0, 2, 0});
+        c.add(child);
+        if (auto* e = child.get_component<game::enable_after>()) e->is_boat = c.is_boat;
+        frames(1);
+        EXPECT_EQ(child.parent() == nullptr, c.detached);
+        EXPECT_EQ(child.transform().position(), engine::Vec3(5, 2, 0));
+        world->destroy(parent);
+        world->destroy(child);
+        frames(1);
+    }
+}
+
+TEST_F(Scenery, EnableAfterShowsItsMeshAMomentAfterStart) {
+    engine::GameObject& o = world->create("Boat");
+    auto* mesh = o.add_component<engine::MeshRenderer>();
+    o.add_component<game::enable_after>();
+    EXPECT_FALSE(mesh->enabled());
+    frames(1);  // 1/60 s: not yet
+    EXPECT_FALSE(mesh->enabled());
+    frames(2);
+    EXPECT_TRUE(mesh->enabled());
+}
+
+TEST_F(Scenery, SoldierCoatsAreDrawnOrChosenAndRelayed) {
+    std::vector<engine::PictureRef> coats;
+    for (const char* name : {"coat_a", "coat_b", "coat_c"}) {
+        engine::TextureLibrary::instance().add(name, 1, 1, {255, 0, 0, 255});
+        coats.push_back({name});
+    }
+    auto soldier = [&](const char* name, bool not_random) {
+        engine::GameObject& root = world->create(name);
+        engine::GameObject& body = world->create("Body", &root);
+        auto* mesh = body.add_component<engine::MeshRenderer>();
+        auto* ct = root.add_component<game::change_textures>();
+        ct->textures = coats;
+        ct->not_random = not_random;
+        return mesh;
+    };
+    engine::MeshRenderer* drawn = soldier("Drawn", false);
+    engine::MeshRenderer* chosen = soldier("Chosen", true);
+    engine::GameObject& relay = world->create("Relay");
+    relay.add_component<game::texture_no>()->obj = world->find("Chosen")->ref();
+    frames(1);
+    EXPECT_EQ(drawn->material.main_texture,
+              coats[static_cast<std::size_t>(engine::Random(kSeed).range(0, 3))].get());
+    EXPECT_EQ(chosen->material.main_texture, nullptr);
+
+    relay.send_message("texture_is", 2);
+    EXPECT_EQ(chosen->material.main_texture, coats[2].get());
+    relay.send_message("texture_is", 7);  // no such coat: logged, kept
+    EXPECT_EQ(chosen->material.main_texture, coats[2].get());
+    EXPECT_TRUE(engine::Log::contains("no texture 7"));
+    relay.get_component<game::texture_no>()->obj = relay.ref();  // nobody takes it there
+    relay.send_message("texture_is", 1);
+    EXPECT_TRUE(engine::Log::contains("SendMessage change_tex has no receiver!"));
+}
+
+TEST_F(Scenery, BlinkingTextIsOffHalfASecondAndOnHalfASecond) {
+    engine::GameObject& o = world->create("Blink");
+    auto* label = o.add_component<engine::Text>();
+    label->set_enabled(false);
+    o.add_component<game::BlinkingText>();
+    // After each run of 0.05 s frames: shown or not.
+    const std::pair<int, bool> steps[] = {{9, false}, {2, true},  {8, true},
+                                          {2, false}, {8, false}, {2, true}};
+    for (const auto& [n, on] : steps) {
+        for (int i = 0; i < n; ++i)
+            world->step(0.05f);
+        EXPECT_EQ(label->enabled(), on) << "at " << world->time().time;
+    }
+}
+
+TEST_F(Scenery, ZoomLabelSlowClipAndPointerRelease) {
+    game::game_data::Instance()->zoom = 2;
+    engine::GameObject& label = world->create("ZoomText");
+    auto* text = label.add_component<engine::Text>();
+    world->create("Test").add_component<game::test>()->zoom_level_text = label.ref();
+
+    engine::GameObject& prop = world->create("Flag");
+    auto* anim = prop.add_component<engine::Animation>();
+    anim->add_clip(std::make_shared<engine::Clip>("wave", 2.0f, engine::WrapMode::Loop));
+    prop.add_component<game::animation_acc_time>()->animation_name = "wave";
+
+    engine::Screen::pointer_locked = true;
+    world->create("Menu").add_component<game::MenuGUI>();
+    frames(1);
+    EXPECT_EQ(text->text(), "20X");
+    EXPECT_FLOAT_EQ(anim->state("wave").speed, 0.3f);
+    EXPECT_FALSE(engine::Screen::pointer_locked);
 }
 
 }  // namespace
