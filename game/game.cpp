@@ -21,6 +21,7 @@
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/tutorial/tutorial.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
@@ -171,6 +172,7 @@ engine::GameHooks make_hooks() {
         register_soldier_types();
         register_scenery_types();
         register_audio_types();
+        register_tutorial_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

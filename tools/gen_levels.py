@@ -17,6 +17,7 @@ import sys
 import audio_layout
 import content_files
 import hud_layout
+import scenery_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
 CONTENT = content_files.CONTENT
@@ -558,6 +559,7 @@ def level_scene():
             {"id": GOLDEN_SETTER, "name": "GoldenBulletSetter",
              "components": [{"type": "golden_bullet_setter"}]},
             *audio_layout.level_objects(),
+            *scenery_layout.scene_objects(),
         ],
     }
 

@@ -20,6 +20,7 @@ import json
 import sys
 
 import audio_layout
+import scenery_layout
 
 # Objects of the level scene the HUD refers to (gen_levels.py owns them).
 INGAMEGUI = 10
@@ -244,7 +245,7 @@ def start_panel():
 def tutorial_panel():
     """The container the tutorial's step panels sit in; it takes no touches itself."""
     return {"id": TUTORIAL_PANEL, "name": "TutorialPanel", "active": False,
-            "components": [fill_parent()]}
+            "components": [fill_parent()], "children": scenery_layout.tutorial_step_panels()}
 
 
 def tips_panel():
@@ -453,7 +454,7 @@ def _check_ids(objects):
     seen = set()
 
     def walk(o):
-        if "id" in o:
+        if "id" in o and not scenery_layout.in_range(o["id"]):
             assert 200 <= o["id"] <= 499 or o["id"] in audio_layout.IDS, \
                 f"{o['name']}: id {o['id']} outside 200-499"
             assert o["id"] not in seen, f"{o['name']}: id {o['id']} used twice"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Makes the pictures the demo scene and the render tests read from content/pictures:
 
-  sky_day.png     512x256 panorama (equirectangular, centre column facing +Z): a blue
-                  gradient with soft clouds, hills on the horizon, a darker ground below
+  sky_day.png     512x256 panoramas (equirectangular, centre column facing +Z): a
+  sky_dusk.png    gradient with soft clouds, hills on the horizon and a darker ground
+  sky_overcast.png  below - a blue day, an orange dusk glowing along the horizon, a grey
+  sky_night.png   overcast, a dark night with stars; the levels' scenery picks one
   grass.png       64x64 tiling grass
   crate.png       64x64 wooden crate face
   hud_damage.png  128x80 white vignette, clear in the middle and opaque at the edges: the
@@ -78,26 +80,50 @@ def lerp(a, b, t):
     return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
 
 
-def sky(width=512, height=256):
+# The level skies: top, horizon and ground colours, the hills' colour, the clouds' colour,
+# how much of the sky they cover (the threshold: lower is more cloud) and their strongest
+# share, a glow along the horizon (colour, height) and stars (count).
+SKIES = {
+    "sky_day": dict(top=(58, 104, 190), horizon=(186, 208, 232), ground=(92, 86, 74),
+                    hill=(96, 118, 110), cloud=(250, 250, 252), threshold=0.48, cloud_max=0.85),
+    "sky_dusk": dict(top=(52, 48, 104), horizon=(238, 146, 84), ground=(70, 52, 46),
+                     hill=(62, 50, 58), cloud=(226, 120, 96), threshold=0.5, cloud_max=0.7,
+                     glow=((255, 196, 110), 0.35)),
+    "sky_overcast": dict(top=(118, 124, 132), horizon=(170, 174, 178), ground=(84, 84, 80),
+                         hill=(92, 100, 96), cloud=(196, 198, 202), threshold=0.3, cloud_max=0.9),
+    "sky_night": dict(top=(8, 12, 30), horizon=(36, 48, 78), ground=(20, 22, 26),
+                      hill=(18, 24, 30), cloud=(54, 60, 80), threshold=0.55, cloud_max=0.6,
+                      stars=420),
+}
+
+
+def sky(name, width=512, height=256, top=(), horizon=(), ground=(), hill=(), cloud=(),
+        threshold=0.48, cloud_max=0.85, glow=None, stars=0):
     clouds = ValueNoise(7, 16)
     hills = ValueNoise(11, 32)
-    top, horizon, ground = (58, 104, 190), (186, 208, 232), (92, 86, 74)
+    rnd = random.Random(13)
+    star_at = {(rnd.randrange(width), rnd.randrange(height // 2 - 20)): 0.4 + 0.6 * rnd.random()
+               for _ in range(stars)}
 
     def pixel(x, y):
         u, v = x / width, y / height
         elevation = (0.5 - v) * math.pi
-        hill = 0.035 + 0.05 * hills.fbm(u * 32, 3.0, 3)
+        hill_top = 0.035 + 0.05 * hills.fbm(u * 32, 3.0, 3)
         if elevation < 0:
             return lerp(horizon, ground, min(1.0, -elevation * 4))
-        if elevation < hill:
-            shade = 0.75 + 0.25 * elevation / hill
-            return tuple(c * shade for c in (96, 118, 110))
+        if elevation < hill_top:
+            shade = 0.75 + 0.25 * elevation / hill_top
+            return tuple(c * shade for c in hill)
         base = lerp(horizon, top, math.sqrt(min(1.0, elevation / (math.pi / 2))))
+        if glow:
+            base = lerp(base, glow[0], max(0.0, 1 - elevation / glow[1]) ** 2 * 0.8)
+        if (x, y) in star_at:
+            base = lerp(base, (255, 255, 240), star_at[(x, y)])
         c = clouds.fbm(u * 16, v * 24, 5)
-        cover = max(0.0, (c - 0.48) * 3.0) * min(1.0, elevation * 6)
-        return lerp(base, (250, 250, 252), min(0.85, cover))
+        cover = max(0.0, (c - threshold) * 3.0) * min(1.0, elevation * 6)
+        return lerp(base, cloud, min(cloud_max, cover))
 
-    write_png(os.path.join(OUT, "sky_day.png"), width, height, pixel)
+    write_png(os.path.join(OUT, name + ".png"), width, height, pixel)
 
 
 def grass(size=64):
@@ -151,7 +177,8 @@ def disc(name, size, inner):
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    sky()
+    for sky_name, look in SKIES.items():
+        sky(sky_name, **look)
     grass()
     crate()
     damage_vignette()

@@ -229,6 +229,10 @@ bool WindowFrontend::pump_events() {
                 break;
         }
     }
+    if (Screen::pointer_locked != pointer_locked_) {
+        pointer_locked_ = Screen::pointer_locked;
+        SDL_SetRelativeMouseMode(pointer_locked_ ? SDL_TRUE : SDL_FALSE);
+    }
     if (Screen::sleep_allowed != sleep_allowed_) {
         sleep_allowed_ = Screen::sleep_allowed;
         if (sleep_allowed_) {

@@ -57,6 +57,7 @@ class WindowFrontend {
     std::unique_ptr<RenderSystem> system_;
     bool mouse_down_ = false;
     bool sleep_allowed_ = false;
+    bool pointer_locked_ = false;
     std::int64_t fingers_[10] = {};
     bool finger_used_[10] = {};
     std::vector<std::uint8_t> pixels_;

@@ -30,6 +30,8 @@ struct Screen {
     static inline int width = 1280;
     static inline int height = 800;
     static inline bool sleep_allowed = true;
+    // The pointer held to the window and hidden (relative motion only); off unless asked for.
+    static inline bool pointer_locked = false;
 };
 
 // clang-format off
