@@ -22,19 +22,22 @@ ENV_START_META, SKY_ROTATION = 720, 721
 SUN = 900
 
 # The skies (content/pictures, made by make_pictures.py) with their colour: the ambient
-# light, the fog and the sun's colour under that sky.
+# light, the fog and the sun's colour under that sky. Ambient and sun add up, so each stays
+# near half to keep the ground from washing out.
 SKIES = [
-    ("day", [0.62, 0.68, 0.76]),
-    ("dusk", [0.74, 0.5, 0.38]),
-    ("overcast", [0.56, 0.58, 0.6]),
-    ("night", [0.2, 0.25, 0.4]),
+    ("day", [0.58, 0.58, 0.55]),
+    ("dusk", [0.62, 0.42, 0.32]),
+    ("overcast", [0.48, 0.5, 0.52]),
+    ("night", [0.18, 0.22, 0.36]),
 ]
 DAY, DUSK, OVERCAST, NIGHT = range(len(SKIES))
 # Sky per level number (entry 0 is not a level): level 1 by day, level 2 at dusk; later
 # levels draw any sky at each start.
 SKY_PER_LEVEL = [DAY, DAY, DUSK]
 RANDOM_AFTER = 1  # start_effects: the table up to random_after_no, then random
-FOG_RANGE = (0.003, 0.008)  # a level whose environment says should_not_fog keeps the lowest
+# Hazy, not hiding a soldier 150 units off; a level whose environment says should_not_fog
+# keeps the lowest.
+FOG_RANGE = (0.0025, 0.005)
 
 STEP_TEXTS = [
     (MOVE_PANEL, "MoveTutPanel", "DRAG ON THE LEFT SIDE TO LOOK AROUND"),
