@@ -18,6 +18,9 @@
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/vehicles/air_strike_movement.h"
+#include "game/vehicles/explosive_types.h"
+#include "game/vehicles/on_barrel_explode.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
@@ -110,6 +113,8 @@ void add_dump(engine::World& world, nlohmann::json& out) {
         {"humvee_destroyed", GameManager::humvee_destroyed},
         {"heli_destroyed", GameManager::heli_destroyed},
         {"waves_completed", GameManager::waves_completed},
+        {"barrels_exploded", on_barrel_explode::barrels_exploded},
+        {"air_strikes_used", air_strike_movement::air_strikes_used},
     };
     const auto* gm = world.find_object_of_type<GameManager>();
     out["outcome"] = !gm || !gm->is_game_ended() ? "running" : gm->is_game_status ? "won" : "lost";
@@ -150,6 +155,7 @@ engine::GameHooks make_hooks() {
         register_cover_types();
         register_soldier_types();
         register_scenery_types();
+        register_explosive_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {
