@@ -15,6 +15,7 @@ which refuses a layout whose cover does not hide or whose runs go through walls.
 import sys
 
 import content_files
+import gen_explosives
 import hud_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
@@ -251,6 +252,7 @@ def environment(level):
         start,
         wandering_points(ids, layout),
         firing_positions(ids, layout),
+        gen_explosives.explosives_group(level),
     ]
     if layout["active"]:
         children.append(active_firing_positions(ids, layout))

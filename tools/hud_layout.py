@@ -19,6 +19,8 @@ Run on its own it prints the HUD objects as JSON.
 import json
 import sys
 
+import gen_explosives
+
 # Objects of the level scene the HUD refers to (gen_levels.py owns them).
 INGAMEGUI = 10
 PLAYER, MAIN_CAMERA, CROSSHAIR, FIRE_BUTTON, CANVAS = 1, 3, 17, 18, 19
@@ -401,7 +403,7 @@ def hud_objects():
             looks(),
         ]}
     store_items = {"id": STORE_ITEMS, "name": "StoreItemController", "tag": "store_item_controller",
-                   "components": [{"type": "store_item_controller", "jet": None,
+                   "components": [{"type": "store_item_controller", "jet": gen_explosives.JET,
                                    "player": ref(PLAYER), "gui_script": ref(INGAMEGUI)}]}
     share = {"id": SHARE_OBJ, "name": "Share", "components": [{"type": "Share"}]}
     return [overlay, store_items, share]
