@@ -9,8 +9,8 @@ environments their barrels and huts (gen_levels.py asks explosives_group() for t
 A barrel stands just past the end of a low wall, on the line where the soldiers crouch behind
 it, so a shot at the barrel catches the soldiers at that wall. A hut stands at the side of the
 soldiers' ground, outside the area they wander in, so it never stands in a soldier's way.
-Both are set up at level start by an explosive_spot as objects of their own: a shot addresses
-the object at the top of what it hits.
+Both are set up at level start by an explosive_spot, so each is made once, here. The collider
+of each is on the object that carries on_barrel_explode: a shot tells the part it hit.
 """
 
 import sys
@@ -72,6 +72,7 @@ def barrel():
         "components": [
             {"type": "on_barrel_explode", "destroy_prefab": [BARREL_BLAST], "is_building": False,
              "min_explode_distance": 6, "max_explode_distance": 10},
+            # On the barrel itself: a shot tells the part it hit.
             {"type": "CapsuleCollider", "radius": 0.35, "height": 1.0, "center": [0, 0.5, 0]},
         ],
         "children": [
@@ -117,11 +118,12 @@ def hut():
         "components": [
             {"type": "on_barrel_explode", "destroy_prefab": [HUT_COLLAPSE], "is_building": True,
              "min_explode_distance": 8, "max_explode_distance": 14},
+            # One collider on the hut itself: a shot tells the part it hit.
+            {"type": "BoxCollider", "center": [0, (h + 0.4) / 2, 0], "size": [w, h + 0.4, d]},
         ],
         "children": [
-            box("Walls", [0, h / 2, 0], [w, h, d], wall, tag="explosion_barrel"),
-            box("Roof", [0, h + 0.2, 0], [w + 0.8, 0.4, d + 0.8], "#5e4a3a",
-                tag="explosion_barrel"),
+            box("Walls", [0, h / 2, 0], [w, h, d], wall, collider=False),
+            box("Roof", [0, h + 0.2, 0], [w + 0.8, 0.4, d + 0.8], "#5e4a3a", collider=False),
             box("Door", [0, 1.1, -d / 2 - 0.03], [1.2, 2.2, 0.06], "#2a2420", collider=False),
             box("WindowLeft", [-1.5, 2.4, -d / 2 - 0.03], [0.9, 0.8, 0.06], "#1f2326",
                 collider=False),

@@ -1,7 +1,7 @@
 #pragma once
 // A place in a level environment where a barrel or a destructible building stands. At start
-// it sets `prefab` up there as an object of its own: the player's shots address the object
-// at the top of what they hit, so a barrel must not sit inside the environment.
+// it sets `prefab` up there, so each kind of explosive is made once, as a template of its own,
+// and every level places it.
 
 #include "platform/scene/component.h"
 #include "platform/scene/load_context.h"

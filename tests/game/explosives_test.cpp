@@ -3,10 +3,12 @@
 // and the soldiers it kills one after another.
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/core/names.h"
+#include "game/enemies/dest_positions.h"
 #include "game/player/store_item_controller.h"
 #include "game/vehicles/air_strike_movement.h"
 #include "game/vehicles/on_barrel_explode.h"
@@ -368,6 +370,103 @@ TEST_F(Explosives, AnAirStrikeWithNoneInStockCallsNoJet) {
     frames(2);
     EXPECT_EQ(jet(), nullptr);
     EXPECT_EQ(air_strike_movement::air_strikes_used, used);
+}
+
+// ---- the shipped barrels, huts and jet ----
+
+TEST_F(Explosives, EveryLevelSetsUpItsBarrelsAndHutsOfTheirOwnBesideTheSoldiersCover) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        const std::string env = "level_" + std::to_string(level) + "_env";
+        GameObject* root = scenes().instantiate(templ(env), {}, engine::Quat::identity());
+        ASSERT_NE(root, nullptr);
+        frames(1);
+        std::vector<Vec3> spots;
+        for (auto* d : world->find_objects_of_type<game::dest_positions>()) {
+            for (const engine::ObjectRef& r : d->dest_pos)
+                if (const GameObject* p = r.get()) spots.push_back(p->transform().position());
+        }
+        ASSERT_FALSE(spots.empty());
+        int barrels = 0, huts = 0;
+        for (auto* e : world->find_objects_of_type<on_barrel_explode>()) {
+            // A shot tells the part it hit: the explosive must be that part.
+            EXPECT_NE(e->game_object().get_component<engine::Collider>(), nullptr);
+            EXPECT_EQ(e->game_object().tag_name(), "explosion_barrel");
+            float nearest = 1e9f;
+            for (const Vec3& p : spots)
+                nearest = std::min(nearest, engine::distance(p, e->transform().position()));
+            // Some soldier in cover is in reach of every blast.
+            EXPECT_LT(nearest, e->max_explode_distance) << e->game_object().name();
+            ++(e->is_building ? huts : barrels);
+        }
+        EXPECT_GE(barrels, 3);
+        EXPECT_GE(huts, 1);
+        for (auto* e : world->find_objects_of_type<on_barrel_explode>())
+            world->destroy_immediate(e->game_object());
+        world->destroy_immediate(*root);
+    }
+}
+
+TEST_F(Explosives, TheRifleBlowsUpTheShippedBarrelAtOnceAndTheShippedHutAtTheFifthShot) {
+    struct Case {
+        const char* what;
+        const char* tpl;
+        int shots;
+        const char* death;
+    };
+    const Case cases[] = {
+        {"barrel", "explosive_barrel", 1, "die_with_barrel_explosion"},
+        {"hut", "destructible_building", 5, "die_with_building"},
+    };
+    make_player(Kind::SemiAuto, 0.6f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* target =
+            scenes().instantiate(templ(c.tpl), {0, 0, 20}, engine::Quat::identity());
+        ASSERT_NE(target, nullptr);
+        engine::ObjectRef obj = target->ref();
+        blast_probe* soldier = probe_soldier({3, 0, 23});
+        for (int i = 0; i < c.shots; ++i) {
+            wait_until_ready();
+            EXPECT_TRUE(obj.alive()) << "shot " << i;
+            gun->Shoot();
+            frames(10);
+        }
+        frames(5);
+        EXPECT_FALSE(obj.alive());
+        EXPECT_EQ(soldier->count(c.death), 1);
+        world->destroy_immediate(soldier->game_object());
+        // Out of the next shot's way.
+        for (const char* left : {"BarrelExplosion", "BuildingCollapse"})
+            if (GameObject* d = world->find(left)) world->destroy_immediate(*d);
+    }
+}
+
+TEST_F(Explosives, TheLevelsAirStrikeButtonCallsInTheShippedJet) {
+    std::ifstream in(
+        std::string(std::getenv("SNIPER_CONTENT") ? std::getenv("SNIPER_CONTENT") : "content") +
+        "/scenes/assult_scene.json");
+    const json scene = json::parse(in, nullptr, false);
+    ASSERT_FALSE(scene.is_discarded());
+    std::string jet_name;
+    std::vector<const json*> todo;
+    for (const json& o : scene["objects"])
+        todo.push_back(&o);
+    while (!todo.empty()) {
+        const json& o = *todo.back();
+        todo.pop_back();
+        if (!o.is_object()) continue;
+        for (const json& c : o.value("components", json::array()))
+            if (c.is_object() && c.value("type", "") == "store_item_controller")
+                jet_name = c.value("jet", "");
+        if (o.contains("children"))
+            for (const json& k : o["children"])
+                todo.push_back(&k);
+    }
+    ASSERT_FALSE(jet_name.empty());
+    GameObject* jet = scenes().instantiate(templ(jet_name), {}, engine::Quat::identity());
+    ASSERT_NE(jet, nullptr);
+    EXPECT_NE(jet->get_component<air_strike_movement>(), nullptr);
 }
 
 }  // namespace
