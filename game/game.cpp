@@ -22,6 +22,9 @@
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
 #include "game/tutorial/tutorial.h"
+#include "game/vehicles/air_strike_movement.h"
+#include "game/vehicles/explosive_types.h"
+#include "game/vehicles/on_barrel_explode.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
@@ -130,6 +133,8 @@ void add_dump(engine::World& world, nlohmann::json& out) {
         {"humvee_destroyed", GameManager::humvee_destroyed},
         {"heli_destroyed", GameManager::heli_destroyed},
         {"waves_completed", GameManager::waves_completed},
+        {"barrels_exploded", on_barrel_explode::barrels_exploded},
+        {"air_strikes_used", air_strike_movement::air_strikes_used},
     };
     const auto* gm = world.find_object_of_type<GameManager>();
     out["outcome"] = !gm || !gm->is_game_ended() ? "running" : gm->is_game_status ? "won" : "lost";
@@ -173,6 +178,7 @@ engine::GameHooks make_hooks() {
         register_scenery_types();
         register_audio_types();
         register_tutorial_types();
+        register_explosive_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

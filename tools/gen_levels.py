@@ -16,6 +16,7 @@ import sys
 
 import audio_layout
 import content_files
+import gen_explosives
 import hud_layout
 import scenery_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
@@ -253,6 +254,7 @@ def environment(level):
         start,
         wandering_points(ids, layout),
         firing_positions(ids, layout),
+        gen_explosives.explosives_group(level),
     ]
     if layout["active"]:
         children.append(active_firing_positions(ids, layout))

@@ -21,6 +21,7 @@ import sys
 
 import audio_layout
 import scenery_layout
+import gen_explosives
 
 # Objects of the level scene the HUD refers to (gen_levels.py owns them).
 INGAMEGUI = 10
@@ -406,7 +407,7 @@ def hud_objects():
             looks(),
         ]}
     store_items = {"id": STORE_ITEMS, "name": "StoreItemController", "tag": "store_item_controller",
-                   "components": [{"type": "store_item_controller", "jet": None,
+                   "components": [{"type": "store_item_controller", "jet": gen_explosives.JET,
                                    "player": ref(PLAYER), "gui_script": ref(INGAMEGUI)}]}
     share = {"id": SHARE_OBJ, "name": "Share", "components": [{"type": "Share"}]}
     return [overlay, store_items, share]

@@ -64,6 +64,9 @@ inline const engine::NameId set_spawn_id{"set_spawn_id"};
 inline const engine::NameId golden_shot_stop_navmesh_agent{"golden_shot_stop_navmesh_agent"};
 inline const engine::NameId start_killing_player{"start_killing_player"};
 inline const engine::NameId change_health{"change_health"};
+inline const engine::NameId die_with_barrel_explosion{"die_with_barrel_explosion"};
+inline const engine::NameId die_with_building{"die_with_building"};
+inline const engine::NameId die_with_air_strike{"die_with_air_strike"};
 
 // ---- from a soldier's damage to its own movement and attack ----
 inline const engine::NameId hit_play_2{"hit_play_2"};
@@ -133,6 +136,8 @@ inline const engine::NameId play_fire_sound{"play_fire_sound"};
 inline const engine::NameId play_head_shot{"play_head_shot"};
 inline const engine::NameId play_golden_shot{"play_golden_shot"};
 inline const engine::NameId wood_hit_sound{"wood_hit_sound"};
+inline const engine::NameId barrel_shot_sound{"barrel_shot_sound"};
+inline const engine::NameId play_request_air_support{"play_request_air_support"};
 inline const engine::NameId play_wave_sound{"play_wave_sound"};
 inline const engine::NameId play_you_spotted{"play_you_spotted"};
 inline const engine::NameId play_under_heavy_fire{"play_under_heavy_fire"};

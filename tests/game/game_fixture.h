@@ -24,6 +24,7 @@
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
 #include "game/tutorial/tutorial.h"
+#include "game/vehicles/explosive_types.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
@@ -85,6 +86,7 @@ class GameTest : public ::testing::Test {
         game::register_scenery_types();
         game::register_audio_types();
         game::register_tutorial_types();
+        game::register_explosive_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);
