@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_starter.h"
 #include "game/core/names.h"
 #include "game/vehicles/heli_controller.h"
 #include "game/vehicles/heli_mov.h"
@@ -11,6 +12,7 @@
 #include "game/vehicles/heli_orientation.h"
 #include "game_fixture.h"
 #include "platform/app/engine_systems.h"
+#include "platform/nav/nav_cache.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/text.h"
 
@@ -348,6 +350,47 @@ TEST_F(HeliFlight, HardTurnRaisesTurnForceUntilReleasedAndOnGroundNothingMoves) 
     frames(30);
     EXPECT_FLOAT_EQ(parked.hTurn, 0.0f);
     EXPECT_NEAR(body(parked).velocity().length(), 0.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The shipped level 2 with its humvee quota left out (the humvee is not part of this test):
+// the soldiers are shot, the helicopter comes in after the first wave, flies to its route and
+// ten bullets bring it down; the level is then won.
+TEST_F(Heli, ShippedLevelWithAHelicopterIsWonByShootingItDown) {
+    scenes().set_content_dir("content");
+    engine::NavMeshCache::set_directory("");
+    game::GameManager::level_no = 2;
+    load("assult_scene");
+    auto* spawner = world->find_object_of_type<game::enemy_spawner>();
+    ASSERT_NE(spawner, nullptr);
+    spawner->number_of_humvees[2] = 0;
+    frames(1);
+    world->find_object_of_type<game::game_starter>()->start_the_game();
+    auto* manager = world->find_object_of_type<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    bool heli_seen = false;
+    for (int f = 0; f < 60 * 120 && !manager->is_game_ended(); ++f) {
+        frames(1);
+        for (GameObject* s : all_tagged("enemy_soldier"))
+            s->send_message(game::msg::damage_is, 150.0f);
+        if (auto* h = world->find_object_of_type<heli_controller>()) {
+            heli_seen = true;
+            auto* m = h->game_object().get_component<game::heli_movement>();
+            if (m && m->reached && !h->is_destroyed) {
+                for (int i = 0; i < 10; ++i)
+                    h->game_object().send_message(game::msg::damage_is, 100.0f);
+            }
+        }
+    }
+    EXPECT_TRUE(heli_seen);
+    EXPECT_EQ(GameManager::heli_destroyed, 1);
+    EXPECT_TRUE(manager->is_game_ended());
+    EXPECT_TRUE(manager->is_game_status);
 }
 
 }  // namespace
