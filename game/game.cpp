@@ -25,6 +25,7 @@
 #include "game/vehicles/air_strike_movement.h"
 #include "game/vehicles/explosive_types.h"
 #include "game/vehicles/on_barrel_explode.h"
+#include "game/vehicles/heli_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
@@ -179,6 +180,7 @@ engine::GameHooks make_hooks() {
         register_audio_types();
         register_tutorial_types();
         register_explosive_types();
+        register_heli_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

@@ -17,6 +17,7 @@ import sys
 import audio_layout
 import content_files
 import gen_explosives
+import gen_helis
 import hud_layout
 import scenery_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
@@ -268,6 +269,8 @@ def environment(level):
     ]
     if sites:
         children.append({"name": "TowerSites", "children": sites})
+    if (heli_route := gen_helis.route(level)) is not None:
+        children.append(heli_route)
     return {"name": level["name"], "tag": "env", "components": components, "children": children}
 
 
@@ -549,7 +552,7 @@ def level_scene():
                  "number_of_helis": table("helis"),
                  "soldier_prefab": "enemy_soldier",
                  "humvee_prefab": "humvee_placeholder",
-                 "heli_prefab": "heli_placeholder",
+                 "heli_prefab": gen_helis.TEMPLATE,
                  "min_enemies": MIN_ENEMIES,
              }]},
             {"id": 30, "name": "LevelPlacements", "children": placements},

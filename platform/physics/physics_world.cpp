@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/physics/destructible.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/scene/log.h"
@@ -283,8 +284,8 @@ void PhysicsWorld::body_changed(Rigidbody& b) {
 // ---- registration ----------------------------------------------------------------------
 
 void register_physics_types() {
-    register_types<Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider,
-                   Rigidbody>();
+    register_types<Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody,
+                   Destructible>();
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 #include "game/scenery/scenery_types.h"
 #include "game/tutorial/tutorial.h"
 #include "game/vehicles/explosive_types.h"
+#include "game/vehicles/heli_types.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
@@ -87,6 +88,7 @@ class GameTest : public ::testing::Test {
         game::register_audio_types();
         game::register_tutorial_types();
         game::register_explosive_types();
+        game::register_heli_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the enemy helicopter, built from primitives like the soldiers, and its broken
+pieces; gen_levels.py takes each level's helicopter route from here.
+
+    python3 tools/gen_helis.py            # writes into content/templates/
+    python3 tools/gen_helis.py --check    # fails when content/ differs from what it would write
+
+The helicopter flies from the spawner's point straight to the first point of the level's
+route (tag "heli_wandering_pos"); its door gunner is a tower soldier riding in the doorway,
+killed with it. The whole body is one box collider tagged "metal" on the root, where the
+player's bullets and rockets find the helicopter's health.
+"""
+
+import sys
+
+import content_files
+
+CONTENT = content_files.CONTENT
+TEMPLATE = "heli_gunship"
+BROKEN = "heli_gunship_broken"
+
+HULL, DARK, GLASS = "#4b5540", "#2b2f2a", "#6f8ea0"
+RIDER = 5  # local id of the door gunner
+
+# Route points per level (world positions), ahead of the player and within sight of the
+# firing point; the first is where the approach ends.
+ROUTES = {
+    "Level2Environment": [[-22, 26, 78], [22, 28, 82], [0, 30, 100]],
+    "Level3Environment": [[-26, 30, 80], [26, 30, 84], [0, 32, 104]],
+}
+
+
+def part(name, pos, scale, color, mesh="box", rotation=None, **extra):
+    obj = {"name": name, "position": pos, "scale": scale,
+           "components": [{"type": "MeshRenderer", "mesh": mesh, "material": {"color": color}}]}
+    if rotation:
+        obj["rotation"] = rotation
+    obj.update(extra)
+    return obj
+
+
+def rotor(name, pos, blade_scale, axis, speed):
+    return {"name": name, "position": pos,
+            "components": [{"type": "heli_rotor", "degrees_per_second": speed, "axis": axis}],
+            "children": [part("Blade", [0, 0, 0], blade_scale, DARK),
+                         part("Blade2", [0, 0, 0], blade_scale, DARK,
+                              rotation=[0, 90, 0] if axis == 1 else [90, 0, 0])]}
+
+
+def helicopter():
+    return {
+        "name": "Helicopter", "tag": "metal",
+        "components": [
+            {"type": "BoxCollider", "size": [2.6, 2.4, 12.0], "center": [0, 0, -1.8]},
+            {"type": "heli_controller", "enemy_in_tower": [{"ref": RIDER}]},
+            {"type": "heli_movement", "speed": 8},
+            {"type": "Destructible", "broken": BROKEN, "explosion_force": 10,
+             "explosion_radius": 12, "upwards_modifier": 1.5, "pieces_lifetime": 6},
+        ],
+        "children": [
+            part("Fuselage", [0, 0, 0], [2.4, 2.2, 6.0], HULL),
+            part("Cockpit", [0, -0.2, 3.4], [1.8, 1.6, 1.2], GLASS),
+            part("TailBoom", [0, 0.4, -5.5], [0.6, 0.6, 5.0], HULL),
+            part("TailFin", [0, 1.2, -7.8], [0.2, 1.6, 0.8], HULL),
+            part("Mast", [0, 1.25, 0], [0.3, 0.3, 0.3], DARK),
+            rotor("MainRotor", [0, 1.4, 0], [11.0, 0.08, 0.4], 1, 1080),
+            rotor("TailRotor", [0.35, 1.2, -7.8], [0.06, 1.8, 0.2], 0, 1440),
+            part("SkidLeft", [-1.0, -1.4, 0], [0.12, 0.12, 4.5], DARK),
+            part("SkidRight", [1.0, -1.4, 0], [0.12, 0.12, 4.5], DARK),
+            {"id": RIDER, "name": "DoorGunner", "template": "soldier_tower",
+             "position": [1.0, -1.1, 0.8], "rotation": [0, 180, 0]},
+        ],
+    }
+
+
+def broken():
+    pieces = [
+        ("FuselageFront", [0, 0, 1.5], [2.2, 2.0, 3.0], HULL),
+        ("FuselageBack", [0, 0, -1.5], [2.2, 2.0, 3.0], HULL),
+        ("Cockpit", [0, -0.2, 3.4], [1.6, 1.4, 1.1], GLASS),
+        ("TailBoom", [0, 0.4, -5.5], [0.6, 0.6, 4.6], HULL),
+        ("TailFin", [0, 1.2, -7.8], [0.2, 1.6, 0.8], HULL),
+        ("RotorBlade", [-2.5, 1.4, 0], [5.0, 0.08, 0.4], DARK),
+        ("RotorBlade2", [2.5, 1.4, 0], [5.0, 0.08, 0.4], DARK),
+        ("Skid", [-1.0, -1.4, 0], [0.12, 0.12, 4.5], DARK),
+    ]
+    children = []
+    for name, pos, scale, color in pieces:
+        obj = part(name, pos, scale, color)
+        obj["components"] += [{"type": "BoxCollider"},
+                              {"type": "Rigidbody", "mass": 1, "angular_drag": 0.5}]
+        children.append(obj)
+    return {"name": "HelicopterWreck", "children": children}
+
+
+def route(level):
+    """The level's helicopter route as an environment child, or None for a level without one."""
+    points = ROUTES.get(level["name"])
+    if not level.get("helis") or not points:
+        return None
+    return {"name": "HeliRoute", "tag": "heli_wandering_pos",
+            "children": [{"name": f"HeliRoutePoint_{i}", "position": p}
+                         for i, p in enumerate(points)]}
+
+
+def outputs():
+    templates = CONTENT / "templates"
+    return {templates / f"{TEMPLATE}.json": helicopter(),
+            templates / f"{BROKEN}.json": broken()}
+
+
+if __name__ == "__main__":
+    sys.exit(content_files.main(__doc__, outputs()))
