@@ -18,6 +18,7 @@
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/vehicles/route_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
@@ -150,6 +151,7 @@ engine::GameHooks make_hooks() {
         register_cover_types();
         register_soldier_types();
         register_scenery_types();
+        register_route_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

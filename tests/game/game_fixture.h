@@ -21,6 +21,7 @@
 #include "game/player/in_game_gui.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/vehicles/route_types.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
@@ -80,6 +81,7 @@ class GameTest : public ::testing::Test {
         game::register_cover_types();
         game::register_soldier_types();
         game::register_scenery_types();
+        game::register_route_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);
