@@ -15,6 +15,7 @@ which refuses a layout whose cover does not hide or whose runs go through walls.
 import sys
 
 import content_files
+import gen_humvees
 import hud_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
@@ -261,6 +262,7 @@ def environment(level):
         {"name": "HeliSpawnPoints", "tag": "heli_spawn_pos",
          "components": [{"type": "class_of_trans", "trasn": [ref(p) for p in heli_points]}],
          "children": heli_points},
+        *gen_humvees.level_objects(ids, level),
     ]
     if sites:
         children.append({"name": "TowerSites", "children": sites})
@@ -543,7 +545,7 @@ def level_scene():
                  "number_of_humvees": table("humvees"),
                  "number_of_helis": table("helis"),
                  "soldier_prefab": "enemy_soldier",
-                 "humvee_prefab": "humvee_placeholder",
+                 "humvee_prefab": gen_humvees.HUMVEE,
                  "heli_prefab": "heli_placeholder",
                  "min_enemies": MIN_ENEMIES,
              }]},
