@@ -26,6 +26,7 @@
 #include "game/vehicles/explosive_types.h"
 #include "game/vehicles/on_barrel_explode.h"
 #include "game/vehicles/heli_types.h"
+#include "game/vehicles/route_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
@@ -181,6 +182,7 @@ engine::GameHooks make_hooks() {
         register_tutorial_types();
         register_explosive_types();
         register_heli_types();
+        register_route_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

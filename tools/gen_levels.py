@@ -18,6 +18,7 @@ import audio_layout
 import content_files
 import gen_explosives
 import gen_helis
+import gen_humvees
 import hud_layout
 import scenery_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
@@ -266,6 +267,7 @@ def environment(level):
         {"name": "HeliSpawnPoints", "tag": "heli_spawn_pos",
          "components": [{"type": "class_of_trans", "trasn": [ref(p) for p in heli_points]}],
          "children": heli_points},
+        *gen_humvees.level_objects(ids, level),
     ]
     if sites:
         children.append({"name": "TowerSites", "children": sites})
@@ -551,7 +553,7 @@ def level_scene():
                  "number_of_humvees": table("humvees"),
                  "number_of_helis": table("helis"),
                  "soldier_prefab": "enemy_soldier",
-                 "humvee_prefab": "humvee_placeholder",
+                 "humvee_prefab": gen_humvees.HUMVEE,
                  "heli_prefab": gen_helis.TEMPLATE,
                  "min_enemies": MIN_ENEMIES,
              }]},

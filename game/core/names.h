@@ -34,6 +34,8 @@ inline const engine::NameId heli_wandering_pos{"heli_wandering_pos"};
 inline const engine::NameId player_heli{"player_heli"};
 inline const engine::NameId lookingpos{"lookingpos"};
 inline const engine::NameId look{"look"};
+inline const engine::NameId humvee_end_pos{"humvee_end_pos"};
+inline const engine::NameId boat_wandering_pos{"boat_wandering_pos"};
 inline const engine::NameId dest_wand{"dest_wand"};
 inline const engine::NameId dest_pos{"dest_pos"};
 inline const engine::NameId dest_pos_active{"dest_pos_active"};
@@ -79,6 +81,10 @@ inline const engine::NameId start_firing{"start_firing"};
 inline const engine::NameId start_action{"start_action"};
 inline const engine::NameId stop_movement{"stop_movement"};
 inline const engine::NameId stop_running{"stop_running"};
+
+// ---- from route followers to the level environment and the level's end decision ----
+inline const engine::NameId show_enemy{"show_enemy"};
+inline const engine::NameId game_lost_called{"game_lost_called"};
 
 // ---- to projectiles, barrels and the rocket blast ----
 inline const engine::NameId show_explosion{"show_explosion"};

@@ -26,6 +26,7 @@
 #include "game/tutorial/tutorial.h"
 #include "game/vehicles/explosive_types.h"
 #include "game/vehicles/heli_types.h"
+#include "game/vehicles/route_types.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
@@ -89,6 +90,7 @@ class GameTest : public ::testing::Test {
         game::register_tutorial_types();
         game::register_explosive_types();
         game::register_heli_types();
+        game::register_route_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);

@@ -26,7 +26,9 @@
 #include "game/enemies/position_distributor.h"
 #include "game/enemies/target_properties.h"
 #include "game/enemies/wave_manager.h"
+#include "game/vehicles/humvee_controller.h"
 #include "game/weapon/gun.h"
+#include "game/weapon/player_bullet.h"
 #include "game_fixture.h"
 #include "platform/app/engine_systems.h"
 #include "platform/nav/nav.h"
@@ -543,6 +545,66 @@ TEST_F(LevelScene, EverySoundSlotHoldsALoadedClipAndEveryRadioLineItsWords) {
     }
     for (game::Gun* gun : world->find_objects_of_type<game::Gun>(true))
         EXPECT_EQ(gun->ingame_music.get(), &music->game_object()) << gun->game_object().name();
+}
+
+// The shipped levels' humvees: the spawner sends the level's quota between waves, each one
+// drives to an end point in the player's view and stops there, and the player's bullets,
+// aimed by a ray from the player's eye as the gun casts it, destroy it. With the soldiers
+// down and the humvees destroyed the level ends won.
+TEST_F(LevelScene, HumveesArriveAndShootingThemWinsTheLevel) {
+    std::string error;
+    if (!scenes().find_template("enemy_soldier", error)) GTEST_SKIP() << error;
+    for (int level = 1; level < static_cast<int>(tables.environments.size()); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game::GameManager::level_no = level;
+        load("assult_scene");
+        frames(1);
+        auto* starter = world->find_object_of_type<game::game_starter>();
+        ASSERT_NE(starter, nullptr);
+        starter->start_the_game();
+        auto* manager = world->find_object_of_type<game::GameManager>();
+        ASSERT_NE(manager, nullptr);
+        const Vec3 eye =
+            world->find_with_tag("Player")->transform().position() + Vec3{0, kEyeHeight, 0};
+        std::vector<const game::humvee_controller*> stopped;
+        std::vector<GameObject*> soldiers;
+        for (int f = 0; f < 60 * 120 && !manager->is_game_ended(); ++f) {
+            world->find_all_with_tag(engine::NameId("enemy_soldier"), soldiers);
+            for (GameObject* s : soldiers)
+                s->send_message(engine::NameId("damage_is"), 1000.0f);
+            // Helicopters are not this test's business: count them as downed.
+            game::GameManager::heli_destroyed = manager->max_heli;
+            for (auto* humvee : world->find_objects_of_type<game::humvee_controller>()) {
+                // Not yet started (its stop distance is chosen at start), driving, or gone.
+                if (humvee->stopping_distance == 0 || humvee->is_moving || humvee->is_destroyed)
+                    continue;
+                if (std::find(stopped.begin(), stopped.end(), humvee) == stopped.end()) {
+                    stopped.push_back(humvee);
+                    EXPECT_LE(
+                        engine::distance(humvee->transform().position(), humvee->target_point),
+                        humvee->stopping_distance + 0.01f);
+                }
+                if (f % 20 != 0) continue;
+                const Vec3 aim = humvee->transform().position() + Vec3{0, 1.2f, 0};
+                GameObject* hit = first_hit(eye, aim + (aim - eye).normalized() * 5);
+                ASSERT_NE(hit, nullptr);
+                ASSERT_EQ(hit->tag_name(), "Enemy") << hit->path();
+                ASSERT_EQ(hit->root(), &humvee->game_object());
+                GameObject* b =
+                    scenes().instantiate("player_bullet", eye, engine::Quat::identity());
+                ASSERT_NE(b, nullptr);
+                auto* mover = b->get_component<game::player_bullet_mover>();
+                mover->target = aim;
+                mover->target_object = hit->root()->ref();
+                mover->damage_is = 50;
+            }
+            frames(1);
+        }
+        EXPECT_EQ(static_cast<int>(stopped.size()), manager->max_humvee);
+        EXPECT_EQ(game::GameManager::humvee_destroyed, manager->max_humvee);
+        EXPECT_TRUE(manager->is_game_ended());
+        EXPECT_TRUE(manager->is_game_status);
+    }
 }
 
 }  // namespace
