@@ -8,6 +8,8 @@
 #include "game/core/names.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/mouse_look.h"
+#include "game/vehicles/heli_controller.h"
+#include "game/vehicles/humvee_controller.h"
 #include "game/weapon/fps_controller.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "game/weapon/gun.h"
@@ -39,6 +41,16 @@ float pitch_of(Vec3 v) {
 float angle_between_dirs(Vec3 a, Vec3 b) {
     const float d = engine::dot(a.normalized(), b.normalized());
     return std::acos(std::clamp(d, -1.0f, 1.0f)) * kDeg;
+}
+
+// A soldier still standing, or a humvee or helicopter not yet destroyed.
+bool target_alive(GameObject& part) {
+    if (part.root()->compare_tag(tag::enemy_soldier)) return true;
+    for (GameObject* o = &part; o; o = o->parent()) {
+        if (auto* h = o->get_component<humvee_controller>()) return !h->is_destroyed;
+        if (auto* c = o->get_component<heli_controller>()) return !c->is_destroyed;
+    }
+    return false;
 }
 
 GameObject* tagged_child(GameObject& root, engine::NameId tag) {
@@ -123,16 +135,50 @@ void ShootingBot::choose_target(engine::World& world) {
             target_ = part->ref();
         }
     }
+    // Humvees and helicopters count toward the level's end too: a person shoots at the one
+    // in view when no soldier is easier.
+    auto consider_vehicle = [&](GameObject&, GameObject& part) {
+        float turn = angle_between_dirs(facing, part.transform().position() - eye) + kVehicleTurn;
+        if (!in_sight(world, eye, part)) turn += 1000;
+        if (turn < best) {
+            best = turn;
+            target_ = part.ref();
+        }
+    };
+    world.for_each_of_type(engine::type_of<humvee_controller>(), false, [&](engine::Component* hc) {
+        auto* h = static_cast<humvee_controller*>(hc);
+        if (h->is_destroyed) return;
+        // Aimed at its body: the first part below the root that a shot can hit.
+        for (GameObject* c : h->game_object().children()) {
+            if (c->compare_tag(tag::Enemy)) {
+                consider_vehicle(h->game_object(), *c);
+                return;
+            }
+        }
+    });
+    world.for_each_of_type(engine::type_of<heli_controller>(), false, [&](engine::Component* cc) {
+        auto* c = static_cast<heli_controller*>(cc);
+        if (!c->is_destroyed) consider_vehicle(c->game_object(), c->game_object());
+    });
     settled_ = 0;
     chase_x_ = chase_y_ = 0;
     settle_needed_ = 8 + static_cast<int>(random01() * 12);  // 0.13 to 0.33 s
 }
 
-// A person glances at the health bar now and then and presses the med kit when it runs low.
+// A person glances at the health bar now and then and presses the med kit when it runs low,
+// or calls the air strike when the fight is being lost.
 void ShootingBot::heal_if_hurt(engine::World& world, const InGameGUI& gui) {
     if (heal_wait_ > 0) {
         --heal_wait_;
         return;
+    }
+    // Losing - hurt and outnumbered: the air strike clears the field.
+    if (gui.player_health <= kAirStrikeAtHealth && gui.total_air_strikes > 0 &&
+        world.objects_with_tag(tag::enemy_soldier).size() >= kAirStrikeForSoldiers) {
+        if (tap_widget(world, kAirStrikeButton, kHealFinger)) {
+            heal_wait_ = kAirStrikeWait;
+            return;
+        }
     }
     if (gui.player_health > kHealAtHealth || gui.total_medic_packs <= 0) return;
     if (tap_widget(world, kMedKitButton, kHealFinger)) heal_wait_ = 60;
@@ -198,8 +244,7 @@ Vec3 ShootingBot::eye_of(GameObject& player) {
 
 void ShootingBot::keep_aim(engine::World& world, MouseLook& look) {
     GameObject* part = target_.get();
-    if (!part || !part->root()->compare_tag(tag::enemy_soldier) ||
-        golden_effect_controller::is_golden_bullet) {
+    if (!part || !target_alive(*part) || golden_effect_controller::is_golden_bullet) {
         return;
     }
     look_towards(world, look, eye_of(look.game_object()), part->transform().position());
@@ -263,7 +308,7 @@ void ShootingBot::after_frame(engine::World& world) {
                 break;
             }
             GameObject* part = target_.get();
-            if (!part || !part->root()->compare_tag(tag::enemy_soldier)) {
+            if (!part || !target_alive(*part)) {
                 choose_target(world);
                 part = target_.get();
                 if (!part) break;

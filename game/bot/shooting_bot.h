@@ -6,6 +6,7 @@
 // before each shot, without leading a moving target. It never deals damage itself. In idle mode it
 // only presses start.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/input/scripted_input.h"
@@ -33,6 +34,13 @@ class ShootingBot {
     static constexpr const char* kZoomButton = "InGameGUI/HUDCanvas/ZoomButton";
     static constexpr const char* kZoomSlider = "InGameGUI/HUDCanvas/RadialZoom";
     static constexpr const char* kMedKitButton = "InGameGUI/HUDOverlay/PlayPanel/MedKitButton";
+    static constexpr const char* kAirStrikeButton =
+        "InGameGUI/HUDOverlay/PlayPanel/AirStrikeButton";
+    // Hurt this much with this many soldiers standing, the bot calls an air strike it has;
+    // then it waits for the jet before it looks at the buttons again.
+    static constexpr int kAirStrikeAtHealth = 60;
+    static constexpr std::size_t kAirStrikeForSoldiers = 4;
+    static constexpr int kAirStrikeWait = 60 * 9;
     // At or below this health a playing bot heals with a med kit when it has one.
     static constexpr int kHealAtHealth = 40;
     static constexpr int kLookFinger = 0;
@@ -49,6 +57,8 @@ class ShootingBot {
     static constexpr int kGiveUpHiddenFrames = 180;
     // While the target hides, how often the bot looks round for another in the open.
     static constexpr int kLookAroundHiddenFrames = 30;
+    // How much less a vehicle is worth turning to than a soldier at the same angle.
+    static constexpr float kVehicleTurn = 20;
     // Share of targets picked by the head rather than the body.
     static constexpr float kHeadShare = 0.8f;
 

@@ -33,6 +33,11 @@ class LevelPlay : public ShootTest {
             bot.after_frame(*world);
         }
     }
+    // The level scene again, on a store where `key` holds `value`.
+    void reload_with_prefs(const char* key, int value) {
+        prefs().set_int(key, value);
+        load("assult_scene");
+    }
     engine::ScriptedInput& mouse() { return systems->input().script(); }
     // A mouse click on the widget at `path` where it is drawn, and a few frames for it.
     void click(const std::string& path, int settle = 3) {
@@ -85,6 +90,8 @@ TEST_F(LevelPlay, TheRigCarriesTheLauncherAndThreeRiflesWithTheirControls) {
 // The soldiers take cover and fire back; the bot still wins level 1 through the controls
 // alone, shooting every soldier down (the last one by the golden bullet).
 TEST_F(LevelPlay, TheBotWinsLevelOneThroughTheControls) {
+    // No air strike to call: every soldier falls to the bot's own shots.
+    reload_with_prefs("air_strike_count", 0);
     const int shots_before = Gun::shots_fired;
     const int coins_before = prefs().get_int("total_coins");
     ShootingBot bot(ShootingBot::Mode::Play);
@@ -272,6 +279,18 @@ TEST_F(LevelPlay, TheEndTakesTheGunInHandOutOfTheScope) {
     frames(60 * 4);
     EXPECT_FALSE(Gun::Zooming);
     EXPECT_EQ(holder->CurrentGun->gunState, Gun::kReady);
+}
+
+// Level 2 sends a humvee and a helicopter: the bot turns to them too, and the level comes to
+// an end either way.
+TEST_F(LevelPlay, TheBotTakesOnTheVehiclesOfLevelTwo) {
+    game::GameManager::level_no = 2;
+    load("assult_scene");
+    ShootingBot bot(ShootingBot::Mode::Play);
+    play(bot, 60 * 60 * 5);
+    ASSERT_TRUE(bot.finished());
+    EXPECT_TRUE(world->find_object_of_type<game::GameManager>()->is_game_ended());
+    EXPECT_GE(game::GameManager::humvee_destroyed + game::GameManager::heli_destroyed, 1);
 }
 
 TEST_F(LevelPlay, TheIdleBotStartsTheLevelAndNeverShoots) {
