@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "game/tutorial/tutorial.h"
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/name_id.h"
@@ -22,8 +23,8 @@ namespace game {
 
 class route_follower : public engine::Component {
   public:
-    // Set by the tutorial while it runs; route followers hold still meanwhile.
-    static inline bool is_tut_running = false;
+    // The tutorial's flag, set while it runs; route followers hold still meanwhile.
+    static inline bool& is_tut_running = tutorial::is_tut_running;
 
     static constexpr int kArrivalCheckFrames = 5;
     static constexpr float kArrivalDistance = 3.3f;
