@@ -17,6 +17,7 @@
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/soldier_types.h"
+#include "game/menus/menu_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
@@ -183,6 +184,7 @@ engine::GameHooks make_hooks() {
         register_explosive_types();
         register_heli_types();
         register_route_types();
+        register_menu_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

@@ -5,14 +5,13 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_starter.h"
 #include "game/core/preloadingscene.h"
-#include "game/core/stand_in_widgets.h"
 #include "platform/scene/type_info.h"
 
 namespace game {
 
 void register_core_types() {
-    engine::register_types<game_data, preloadingscene, array_start_pos, game_starter, GameManager,
-                           hud_label, loading_panel_timer, play_button>();
+    engine::register_types<game_data, preloadingscene, array_start_pos, game_starter,
+                           GameManager>();
 }
 
 }  // namespace game

@@ -130,6 +130,8 @@ inline const engine::NameId set_prev_panel{"set_prev_panel"};
 inline const engine::NameId start_loading{"start_loading"};
 inline const engine::NameId start_loading_loaded{"start_loading_loaded"};
 inline const engine::NameId start_ad{"start_ad"};
+inline const engine::NameId start_ad_dev{"start_ad_dev"};
+inline const engine::NameId share_game{"share_game"};
 inline const engine::NameId show{"show"};
 inline const engine::NameId set_expected_year{"set_expected_year"};
 inline const engine::NameId Check_For_Release{"Check_For_Release"};

@@ -258,6 +258,15 @@ void InGameGUI::switch_gun() {
 
 // ---- pause, sound, links and ads --------------------------------------------------------
 
+void InGameGUI::update() {
+    if (!engine::Input::instance().key_pressed(engine::Key::Escape)) return;
+    if (Mode == 0) {
+        paused_btn_pressed();
+    } else if (Mode == 1) {
+        resume_pressed();
+    }
+}
+
 // Only from play: the pause button must not skip the start panel or reopen a finished level.
 void InGameGUI::paused_btn_pressed() {
     if (Mode != 0) return;

@@ -99,6 +99,8 @@ class InGameGUI : public engine::Component {
 
     void awake() override;
     void start() override;
+    // The back key (the phone's back button, Escape here) pauses play and resumes a pause.
+    void update() override;
 
     // ---- play ----
     void health_changes(int overall_damage);

@@ -85,7 +85,7 @@ void loading_text::show_progress(float p) {
         loaded = true;
         set_label(percentage_loaded, "Done");
         set_bars(1);
-        load_->allow_scene_activation = true;
+        if (load_) load_->allow_scene_activation = true;
     }
 }
 

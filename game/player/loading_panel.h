@@ -46,12 +46,13 @@ class loading_text : public engine::Component {
     void onlick_next_pressed();
 
     const engine::AsyncLoad* pending_load() const { return load_.get(); }
+    // One frame's caption and bars for a load at progress p (the engine's 0 to 0.9).
+    void show_progress(float p);
 
     static void reflect(engine::Reflect<loading_text>& r);
 
   private:
     engine::Task run(std::string scene);
-    void show_progress(float p);
     void set_bars(float fill);
 
     std::shared_ptr<engine::AsyncLoad> load_;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/audio/audio_settings.h"
-#include "game/core/stand_in_widgets.h"
 #include "game/player/hud_stand_ins.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -23,7 +22,6 @@ void set_label(const engine::ObjectRef& label, std::string_view text) {
     engine::GameObject* o = label.get();
     if (o == nullptr) return;
     if (auto* t = o->get_component<engine::Text>()) t->set_text(text);
-    if (auto* l = o->get_component<hud_label>()) l->set_text(std::string(text));
 }
 
 void set_label(const engine::ObjectRef& label, int value) {

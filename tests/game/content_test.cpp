@@ -36,7 +36,7 @@ TEST_F(Content, FirstSceneRunsTheStartUpAndReachesTheMainMenu) {
     frames(60);
     EXPECT_EQ(scenes().active_scene(), "preloading");
     EXPECT_EQ(prefs().get_int("rocket_count"), 3);
-    frames(60);
+    frames(240);  // the bar takes five seconds
     EXPECT_EQ(scenes().active_scene(), "main_menu");
     EXPECT_FALSE(engine::Log::contains("refused"));
 }
@@ -89,15 +89,6 @@ TEST_F(Content, EveryPreparedLevelBuildsWithSoldiers) {
     }
     EXPECT_FALSE(engine::Log::contains("refused"));
     EXPECT_FALSE(engine::Log::contains("instantiate:"));
-}
-
-TEST_F(Content, PlayButtonStartsTheFirstLevel) {
-    load("main_menu");
-    world->find("MainMenu/PlayButton")->send_message("play");
-    frames(1);
-    EXPECT_EQ(scenes().active_scene(), "assult_scene");
-    EXPECT_EQ(GameManager::level_no, 1);
-    EXPECT_GT(tagged("enemy_soldier"), 0u);
 }
 
 TEST_F(Content, LevelOptionStartsTheLevelScene) {

@@ -39,8 +39,9 @@ class StartUp : public GameTest {
     void make_first_scene(bool rate_us, float timer = 0) {
         json panel = {{"id", 3}, {"name", "LoadingPanel"}, {"active", false}};
         if (timer > 0) {
-            panel["components"] = json::array(
-                {{{"type", "loading_panel_timer"}, {"seconds", timer}, {"starter", ref(1)}}});
+            panel["components"] = json::array({{{"type", "fake_loading"},
+                                                {"timeToLoad", timer},
+                                                {"preloadingscene_script", ref(1)}}});
         }
         add_scene("first",
                   json::array({{{"id", 1},
