@@ -17,6 +17,7 @@
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/soldier_types.h"
+#include "game/menus/level_select_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
@@ -173,6 +174,7 @@ engine::GameHooks make_hooks() {
         register_scenery_types();
         register_audio_types();
         register_tutorial_types();
+        register_level_select_types();
     };
     hooks.parse_option = parse_option;
     hooks.options = {

@@ -20,6 +20,7 @@
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/enemies/soldier_types.h"
+#include "game/menus/level_select_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
@@ -85,6 +86,7 @@ class GameTest : public ::testing::Test {
         game::register_scenery_types();
         game::register_audio_types();
         game::register_tutorial_types();
+        game::register_level_select_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);
