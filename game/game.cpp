@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,7 @@
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/soldier_types.h"
 #include "game/menus/menu_types.h"
+#include "game/menus/level_select_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
@@ -32,6 +35,7 @@
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
 #include "platform/app/engine_systems.h"
+#include "platform/input/input_script.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
@@ -56,8 +60,41 @@ bool parse_level(const std::string& s, int& out) {
     return true;
 }
 
+// The replay script of --script, read with the options; empty when none was given.
+std::vector<engine::ScriptStep>& script_steps() {
+    static std::vector<engine::ScriptStep> steps;
+    return steps;
+}
+
+std::unique_ptr<engine::ScriptPlayer>& script_player() {
+    static std::unique_ptr<engine::ScriptPlayer> p;
+    return p;
+}
+
+std::string& option_error() {
+    static std::string why;
+    return why;
+}
+
+bool read_script(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return option_error() = "cannot read " + file, false;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    if (!engine::parse_input_script(text, script_steps(), why))
+        return option_error() = file + ": " + why, false;
+    return true;
+}
+
 int parse_option(const std::vector<std::string>& args, std::size_t i) {
     GameOptions& o = game_options();
+    option_error().clear();
+    if (args[i] == "--script") {
+        if (i + 1 >= args.size()) return option_error() = "needs a file", -1;
+        if (!read_script(args[i + 1])) return -1;
+        o.script = args[i + 1];
+        return 2;
+    }
     if (args[i] == "--level") {
         if (i + 1 >= args.size() || !parse_level(args[i + 1], o.level)) return -1;
         // Set now, so a level scene named with --scene builds this level too.
@@ -81,6 +118,7 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
 
 void on_start(engine::World& world, const engine::AppOptions&) {
     const GameOptions& o = game_options();
+    if (!o.script.empty()) script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
     if (o.level < 0 || world.scenes().active_scene() == kLevelScene) return;
     // The level is played on a store set up as the start-up leaves it.
     if (auto* startup = world.find_object_of_type<preloadingscene>()) startup->set_player_prefs();
@@ -97,6 +135,11 @@ std::unique_ptr<ShootingBot>& bot() {
 
 void on_frame(engine::World& world) {
     const GameOptions& o = game_options();
+    if (!o.script.empty()) {
+        if (!script_player())
+            script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
+        script_player()->after_frame(world);
+    }
     if (o.bot) {
         if (!bot()) {
             bot() = std::make_unique<ShootingBot>(o.bot_idle ? ShootingBot::Mode::Idle
@@ -164,6 +207,8 @@ GameOptions& game_options() {
 engine::GameHooks make_hooks() {
     game_options() = {};
     bot().reset();
+    script_steps().clear();
+    script_player().reset();
     engine::GameHooks hooks;
     hooks.first_scene = kFirstScene;
     hooks.register_types = [] {
@@ -185,11 +230,14 @@ engine::GameHooks make_hooks() {
         register_heli_types();
         register_route_types();
         register_menu_types();
+        register_level_select_types();
     };
     hooks.parse_option = parse_option;
+    hooks.option_error = [] { return option_error(); };
     hooks.options = {
         {"--level N", "start directly in level N (the level scene)"},
         {"--press-start", "press the level's start button after the first frame"},
+        {"--script FILE", "replay the taps, drags and keys of a JSON list of steps (see README)"},
         {"--bot [idle]",
          "play the level through the touch controls (idle: only press start); "
          "the run ends with the level"},
@@ -199,6 +247,9 @@ engine::GameHooks make_hooks() {
     };
     hooks.on_start = on_start;
     hooks.on_frame = on_frame;
+    hooks.on_exit = [](engine::World&) {
+        if (script_player()) script_player()->finish();
+    };
     hooks.add_dump = add_dump;
     return hooks;
 }

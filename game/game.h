@@ -1,16 +1,19 @@
 #pragma once
 // The game as the app sees it: its types, its options and what it adds to the dump.
 
+#include <string>
+
 #include "platform/app/app.h"
 
 namespace game {
 
-// The game's own command-line choices (--level N, --press-start, --bot [idle]).
+// The game's own command-line choices (--level N, --press-start, --bot [idle], --script FILE).
 struct GameOptions {
     int level = -1;            // -1: not given
     bool press_start = false;  // press the level's start button after the first frame
     bool bot = false;          // --bot: a player plays through the touch controls
     bool bot_idle = false;     // --bot idle: it only presses start
+    std::string script;        // --script FILE: the replay script (read with the options)
 };
 
 // The options read by the hooks of the last make_hooks() call.

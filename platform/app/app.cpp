@@ -117,7 +117,10 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
             if (!value(out.content_dir)) return false;
         } else {
             int used = hooks.parse_option ? hooks.parse_option(args, i) : 0;
-            if (used < 0) return error = "bad value for " + a, false;
+            if (used < 0) {
+                const std::string why = hooks.option_error ? hooks.option_error() : "";
+                return error = why.empty() ? "bad value for " + a : a + ": " + why, false;
+            }
             if (used == 0) return error = "unknown option " + a, false;
             i += static_cast<std::size_t>(used) - 1;
         }
@@ -259,6 +262,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         if (world->quit_requested()) break;
     }
 
+    if (hooks.on_exit) hooks.on_exit(*world);
     if (opts.dump) print_dump(*world, hooks);
     finish();
     return status;

@@ -36,11 +36,14 @@ struct GameHooks {
     // Takes a game option at args[i]; returns how many arguments it used (0: not ours,
     // -1: ours but malformed).
     std::function<int(const std::vector<std::string>& args, std::size_t i)> parse_option;
+    // Why parse_option last answered -1, for the one error line (empty: "bad value for").
+    std::function<std::string()> option_error;
     std::vector<OptionHelp> options;
     // May change the options once they are parsed (e.g. a longer headless run for the bot).
     std::function<void(AppOptions&)> adjust_options;
     std::function<void(World&, const AppOptions&)> on_start;  // after the first scene loads
     std::function<void(World&)> on_frame;                     // after each frame
+    std::function<void(World&)> on_exit;  // after the last frame, before the dump
     std::function<void(World&, nlohmann::json&)> add_dump;
 };
 

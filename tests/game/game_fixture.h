@@ -21,6 +21,7 @@
 #include "game/enemies/enemy_spawner.h"
 #include "game/enemies/soldier_types.h"
 #include "game/menus/menu_types.h"
+#include "game/menus/level_select_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
@@ -93,6 +94,7 @@ class GameTest : public ::testing::Test {
         game::register_heli_types();
         game::register_route_types();
         game::register_menu_types();
+        game::register_level_select_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);

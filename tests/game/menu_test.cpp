@@ -385,7 +385,7 @@ TEST_F(MenuPath, FirstScreenToALevelAndHomeAgain) {
 
     tap("MenuCanvas/MainPanel/PlayButton");
     ASSERT_TRUE(shown("MenuCanvas/LevelSelection"));
-    tap("MenuCanvas/LevelSelection/PlayButton");
+    tap("MenuCanvas/LevelSelection/LevelList/Track/Content/Level1");
     ASSERT_TRUE(shown("MenuCanvas/StorePanel"));
     tap("MenuCanvas/StorePanel/PlayButton");
     EXPECT_TRUE(shown("MenuCanvas/LoadingPanel"));
