@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "game/audio/audio_types.h"
 #include "game/audio/interactive_sound_player.h"
 #include "game/audio/music_and_click.h"
+#include "game/bot/campaign_bot.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/core_types.h"
 #include "game/core/game_manager.h"
@@ -19,8 +21,8 @@
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/soldier_types.h"
-#include "game/menus/menu_types.h"
 #include "game/menus/level_select_types.h"
+#include "game/menus/menu_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
@@ -28,8 +30,8 @@
 #include "game/tutorial/tutorial.h"
 #include "game/vehicles/air_strike_movement.h"
 #include "game/vehicles/explosive_types.h"
-#include "game/vehicles/on_barrel_explode.h"
 #include "game/vehicles/heli_types.h"
+#include "game/vehicles/on_barrel_explode.h"
 #include "game/vehicles/route_types.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
@@ -109,6 +111,14 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
         }
         return 1;
     }
+    if (args[i] == "--levels") {
+        int k = 0;
+        if (i + 1 >= args.size() || !parse_level(args[i + 1], k) || k < 1) {
+            return option_error() = "wants a number of levels, 1 or more", -1;
+        }
+        o.campaign_levels = k;
+        return 2;
+    }
     if (args[i] == "--press-start") {
         o.press_start = true;
         return 1;
@@ -133,6 +143,11 @@ std::unique_ptr<ShootingBot>& bot() {
     return b;
 }
 
+std::unique_ptr<CampaignBot>& campaign_bot() {
+    static std::unique_ptr<CampaignBot> b;
+    return b;
+}
+
 void on_frame(engine::World& world) {
     const GameOptions& o = game_options();
     if (!o.script.empty()) {
@@ -140,7 +155,13 @@ void on_frame(engine::World& world) {
             script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
         script_player()->after_frame(world);
     }
-    if (o.bot) {
+    if (o.bot && o.campaign_levels > 0 && o.level < 0) {
+        if (!campaign_bot()) {
+            campaign_bot() = std::make_unique<CampaignBot>(o.campaign_levels, 1);
+        }
+        campaign_bot()->after_frame(world);
+        if (campaign_bot()->finished()) world.quit();
+    } else if (o.bot) {
         if (!bot()) {
             bot() = std::make_unique<ShootingBot>(o.bot_idle ? ShootingBot::Mode::Idle
                                                              : ShootingBot::Mode::Play);
@@ -207,6 +228,7 @@ GameOptions& game_options() {
 engine::GameHooks make_hooks() {
     game_options() = {};
     bot().reset();
+    campaign_bot().reset();
     script_steps().clear();
     script_player().reset();
     engine::GameHooks hooks;
@@ -241,9 +263,13 @@ engine::GameHooks make_hooks() {
         {"--bot [idle]",
          "play the level through the touch controls (idle: only press start); "
          "the run ends with the level"},
+        {"--levels K",
+         "with --bot and no --level: from the first screen through the menu, K "
+         "levels in a row"},
     };
     hooks.adjust_options = [](engine::AppOptions& opts) {
-        if (game_options().bot && opts.frames < 0) opts.frames = kBotFrameLimit;
+        const GameOptions& o = game_options();
+        if (o.bot && opts.frames < 0) opts.frames = kBotFrameLimit * std::max(1, o.campaign_levels);
     };
     hooks.on_start = on_start;
     hooks.on_frame = on_frame;

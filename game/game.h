@@ -13,6 +13,7 @@ struct GameOptions {
     bool press_start = false;  // press the level's start button after the first frame
     bool bot = false;          // --bot: a player plays through the touch controls
     bool bot_idle = false;     // --bot idle: it only presses start
+    int campaign_levels = 0;   // --levels K: the bot plays K levels from the first screen
     std::string script;        // --script FILE: the replay script (read with the options)
 };
 

@@ -1,6 +1,9 @@
 // The shipped level scene with the player's rig, played by the bot through the touch
 // controls.
 
+#include <cstdlib>
+
+#include "game/bot/campaign_bot.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_starter.h"
 #include "game/enemies/enemy_bullet_mover.h"
@@ -323,6 +326,44 @@ TEST_F(LevelPlay, TheIdleBotIsShotDownAndEarnsNothing) {
     EXPECT_EQ(Gun::shots_fired, shots_before);
     EXPECT_EQ(prefs().get_int("total_coins"), coins_before);
     EXPECT_EQ(prefs().get_int("levels_unlocked", 1), 1);
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// The bot from the first screen: it taps through the menu, level selection and the store
+// into the highest unlocked level, and after a win presses NEXT into the next one.
+class Campaign : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        const char* dir = std::getenv("SNIPER_CONTENT");
+        scenes().set_content_dir(dir && *dir ? dir : "content");
+        systems = std::make_unique<engine::EngineSystems>(*world, true);
+    }
+    void TearDown() override {
+        systems.reset();
+        GameTest::TearDown();
+    }
+    std::unique_ptr<engine::EngineSystems> systems;
+};
+
+TEST_F(Campaign, TheBotTapsFromTheFirstScreenThroughTwoLevels) {
+    load("preloading");
+    game::CampaignBot bot(2, 1);
+    for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) {
+        frames(1);
+        bot.after_frame(*world);
+    }
+    ASSERT_TRUE(bot.finished());
+    EXPECT_EQ(bot.levels_played(), 2);
+    EXPECT_EQ(prefs().get_int("levels_unlocked", 1), 1 + bot.levels_won());
+    EXPECT_GE(bot.levels_won(), 1);
+    EXPECT_FALSE(engine::Log::contains("has no receiver"));
+    EXPECT_FALSE(engine::Log::contains("no level button"));
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "game/bot/campaign_bot.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/core/pref_keys.h"
+#include "game/player/in_game_gui.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+
+namespace game {
+
+using engine::GameObject;
+
+namespace {
+const engine::NameId kLevelButton("level_btn_pressed");
+}  // namespace
+
+CampaignBot::CampaignBot(int levels, std::uint32_t seed) : levels_(levels), seed_(seed) {}
+
+bool CampaignBot::tap(engine::World& world, const char* path) {
+    GameObject* o = world.find(path);
+    if (!o || !o->active_in_hierarchy()) return false;
+    return script_.tap_object(path, ShootingBot::kButtonFinger);
+}
+
+GameObject* CampaignBot::level_button(engine::World& world) {
+    GameObject* panel = world.find(kLevelSelection);
+    if (!panel) return nullptr;
+    const int unlocked = engine::Prefs::instance().get_int(keys::levels_unlocked, 1);
+    GameObject* best = nullptr;
+    int best_level = 0;
+    GameObject* play = nullptr;
+    panel->visit([&](const GameObject& o) {
+        if (!o.active_in_hierarchy()) return false;
+        auto* b = o.get_component<engine::Button>();
+        if (!b || !b->interactable) return true;
+        for (const engine::UiCall& c : b->on_click.calls) {
+            int level = 0;
+            if (c.method == kLevelButton && c.has_arg && c.arg.to_int(level) && level <= unlocked &&
+                level > best_level) {
+                best_level = level;
+                best = const_cast<GameObject*>(&o);
+            }
+        }
+        if (o.name() == "PlayButton") play = const_cast<GameObject*>(&o);
+        return true;
+    });
+    return best ? best : play;
+}
+
+void CampaignBot::in_menu(engine::World& world) {
+    if (tap(world, kStorePlay)) return;
+    if (GameObject* panel = world.find(kLevelSelection)) {
+        if (GameObject* b = level_button(world)) {
+            script_.tap_object(b->path(), ShootingBot::kButtonFinger);
+        } else {
+            engine::Log::warning("campaign bot: no level button to press on " + panel->path());
+        }
+        return;
+    }
+    tap(world, kMenuPlay);
+}
+
+void CampaignBot::in_level(engine::World& world) {
+    auto* gui = world.find_object_of_type<InGameGUI>();
+    if (!gui) return;
+    if (!level_bot_ || level_hud_.get() != &gui->game_object()) {
+        level_bot_ = std::make_unique<ShootingBot>(ShootingBot::Mode::Play,
+                                                   seed_ + static_cast<std::uint32_t>(played_));
+        level_hud_ = gui->game_object().ref();
+    }
+    level_bot_->after_frame(world);
+    if (!level_bot_->finished()) return;
+    ++played_;
+    const bool won = gui->game_status;
+    won_ += won ? 1 : 0;
+    engine::Log::info("campaign bot: level " + std::to_string(gui->level_no) +
+                      (won ? " won" : " lost"));
+    if (played_ >= levels_) {
+        finished_ = true;
+        return;
+    }
+    tap(world, won ? kNext : kRestart);
+    // The next level's scene gets a bot of its own once it is there.
+    level_hud_ = {};
+    wait_ = kMenuPause;
+}
+
+void CampaignBot::after_frame(engine::World& world) {
+    if (!finished_) {
+        if (wait_ > 0) {
+            --wait_;
+        } else if (world.scenes().active_scene() == "main_menu") {
+            in_menu(world);
+            wait_ = kMenuPause;
+        } else if (world.scenes().active_scene() == "assult_scene") {
+            in_level(world);
+        }
+    }
+    script_.pump();
+}
+
+}  // namespace game

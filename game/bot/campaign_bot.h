@@ -1,0 +1,57 @@
+#pragma once
+// The bot for a whole campaign: from the first screen it taps through the main menu to level
+// selection, picks the highest unlocked level, passes the store by its play button, plays
+// the level with the shooting bot and, on the end screen, presses NEXT after a win (RESTART
+// after a loss), until it has played the number of levels it was given. Every step is a tap
+// on a widget a person sees.
+
+#include <cstdint>
+#include <memory>
+
+#include "game/bot/shooting_bot.h"
+#include "platform/input/scripted_input.h"
+#include "platform/scene/object_ref.h"
+
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class CampaignBot {
+  public:
+    static constexpr const char* kMenuPlay = "MenuCanvas/MainPanel/PlayButton";
+    static constexpr const char* kLevelSelection = "MenuCanvas/LevelSelection";
+    static constexpr const char* kStorePlay = "MenuCanvas/StorePanel/PlayButton";
+    static constexpr const char* kNext = "InGameGUI/HUDOverlay/SuccessPanel/NextButton";
+    static constexpr const char* kRestart = "InGameGUI/HUDOverlay/FailPanel/RestartButton";
+    // Frames between two taps in the menus: a person reads the screen first.
+    static constexpr int kMenuPause = 30;
+
+    CampaignBot(int levels, std::uint32_t seed);
+
+    void after_frame(engine::World& world);
+    bool finished() const { return finished_; }
+    int levels_played() const { return played_; }
+    int levels_won() const { return won_; }
+
+  private:
+    void in_menu(engine::World& world);
+    void in_level(engine::World& world);
+    bool tap(engine::World& world, const char* path);
+    // The level button of the highest unlocked level, or the panel's own play button.
+    engine::GameObject* level_button(engine::World& world);
+
+    int levels_;
+    std::uint32_t seed_;
+    engine::ScriptedInput script_;
+    std::unique_ptr<ShootingBot> level_bot_;
+    engine::ObjectRef level_hud_;  // the HUD of the level the shooting bot plays
+    int played_ = 0;
+    int won_ = 0;
+    int wait_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace game
