@@ -21,6 +21,7 @@
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/soldier_types.h"
+#include "game/menus/battery_saver_switch.h"
 #include "game/menus/level_select_types.h"
 #include "game/menus/menu_types.h"
 #include "game/player/in_game_gui.h"
@@ -128,6 +129,7 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
 
 void on_start(engine::World& world, const engine::AppOptions&) {
     const GameOptions& o = game_options();
+    battery_saver_switch::apply();
     if (!o.script.empty()) script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
     if (o.level < 0 || world.scenes().active_scene() == kLevelScene) return;
     // The level is played on a store set up as the start-up leaves it.

@@ -43,6 +43,7 @@ MUSIC_BUTTON, MUSIC_ON, MUSIC_OFF, MUSIC_TEXT = 41, 42, 43, 44
 SOUND_BUTTON, SOUND_ON, SOUND_OFF, SOUND_TEXT = 45, 46, 47, 48
 SENSITIVITY, SENSITIVITY_FILL, SENSITIVITY_KNOB = 50, 51, 52
 SETTINGS_BACK, ENGLISH, ARABIC = 53, 54, 55
+BATTERY_BUTTON, BATTERY_ON, BATTERY_OFF, BATTERY_TEXT = 56, 57, 58, 59
 STORE = 60
 LOADING, LOADING_CAPTION, LOADING_PERCENT, LOADING_BAR_BG, LOADING_BAR = 70, 71, 72, 73, 74
 LEVEL_SELECTION_IDS = range(500, 600)
@@ -60,6 +61,7 @@ WORDS = {
     "MUSIC": "الموسيقى",
     "SOUND": "الصوت",
     "LOOK SPEED": "سرعة النظر",
+    "BATTERY SAVER": "توفير البطارية",
     "LANGUAGE": "اللغة",
     "ENGLISH": "الإنجليزية",
     "ARABIC": "العربية",
@@ -278,21 +280,41 @@ def sensitivity(y):
             track]
 
 
+def battery_saver_row(y):
+    """Holds the frame rate at 30 to save the battery; kept under "battery_saver"."""
+    on, off, state = BATTERY_ON, BATTERY_OFF, BATTERY_TEXT
+    looks = [{"id": on, "name": "On", "active": False,
+              "components": [fill_parent(), image("#2f7d3ae0", False)]},
+             {"id": off, "name": "Off", "components": [fill_parent(), image("#5a5a5ae0", False)]},
+             {"id": state, "name": "State", "components": [fill_parent(), text("OFF", 28)]}]
+    return [label("BatterySaverCaption", (0.5, 0.5), (-150, y), (260, 60), "BATTERY SAVER", 26,
+                  "left", mirror=True),
+            {"id": BATTERY_BUTTON, "name": "BatterySaverSwitch",
+             "components": [rect((0.5, 0.5), (150, y), (200, 64)), image("#00000000"),
+                            {"type": "Button", "on_click": call("toggle", target=BATTERY_BUTTON,
+                                                                component="battery_saver_switch")},
+                            {"type": "battery_saver_switch", "state_text": ref(state),
+                             "on_look": ref(on), "off_look": ref(off)},
+                            {"type": "language_changer", "texts": [], "mirror": True}],
+             "children": looks}]
+
+
 def settings_panel():
     return panel(SETTINGS, "SettingsPanel", [
-        {"name": "Card", "components": [rect((0.5, 0.5), (0, -20), (640, 600)), image(CARD, False)]},
+        {"name": "Card", "components": [rect((0.5, 0.5), (0, -40), (640, 680)), image(CARD, False)]},
         label("Title", (0.5, 0.5), (0, 230), (600, 70), "SETTINGS", 52),
         *switch_row(140, "MUSIC", MUSIC_BUTTON, MUSIC_ON, MUSIC_OFF, MUSIC_TEXT, "music_clicked"),
         *switch_row(60, "SOUND", SOUND_BUTTON, SOUND_ON, SOUND_OFF, SOUND_TEXT, "sound_clicked"),
         *sensitivity(-20),
-        label("LanguageCaption", (0.5, 0.5), (-150, -100), (260, 60), "LANGUAGE", 30, "left", mirror=True),
-        button(ENGLISH, "EnglishButton", (0.5, 0.5), (60, -100), (160, 60), "ENGLISH",
+        *battery_saver_row(-100),
+        label("LanguageCaption", (0.5, 0.5), (-150, -180), (260, 60), "LANGUAGE", 30, "left", mirror=True),
+        button(ENGLISH, "EnglishButton", (0.5, 0.5), (60, -180), (160, 60), "ENGLISH",
                call("set_language", ENGLISH_INDEX, target=ENGLISH, component="language_changer"), font=22,
                extra=[{"type": "language_changer", "texts": [], "mirror": True}]),
-        button(ARABIC, "ArabicButton", (0.5, 0.5), (230, -100), (160, 60), "ARABIC",
+        button(ARABIC, "ArabicButton", (0.5, 0.5), (230, -180), (160, 60), "ARABIC",
                call("set_language", ARABIC_INDEX, target=ARABIC, component="language_changer"), font=22,
                extra=[{"type": "language_changer", "texts": [], "mirror": True}]),
-        button(SETTINGS_BACK, "BackButton", (0.5, 0.5), (0, -230), (260, 76), "BACK",
+        button(SETTINGS_BACK, "BackButton", (0.5, 0.5), (0, -290), (260, 76), "BACK",
                call("back_of_setting_pressed"), color=BUTTON_GO),
     ], extra=[{"type": "sensitivity_value", "sen_slider": ref(SENSITIVITY)}])
 

@@ -41,6 +41,8 @@ inline constexpr std::string_view sound_muted = "Sound";
 inline constexpr std::string_view music_muted = "Music";
 // 1 when radio lines show their words as a caption, 0 when not.
 inline constexpr std::string_view subtitles = "subtitles";
+// 1: the window is held to 30 frames a second to save the battery.
+inline constexpr std::string_view battery_saver = "battery_saver";
 inline constexpr std::string_view language_selected = "language_selected";
 inline constexpr std::string_view first_time_game_on = "firstTimeGmaeOn";
 
@@ -130,6 +132,7 @@ inline constexpr std::array kAllKeys = {
     detail::s(sound_muted, "", ""),
     detail::s(music_muted, "", ""),
     detail::i(subtitles, 1, "preloadingscene"),
+    detail::i(battery_saver, 0, "battery saver switch (absent: off)"),
     detail::i(language_selected, 1, "language switcher"),
     detail::i(first_time_game_on, 0, ""),
     detail::i(tut, 0, "preloadingscene"),

@@ -259,6 +259,10 @@ void InGameGUI::switch_gun() {
 // ---- pause, sound, links and ads --------------------------------------------------------
 
 void InGameGUI::update() {
+    // A game left for another window pauses, as a phone's game does when it goes behind.
+    const bool focused = engine::Screen::focused;
+    if (was_focused_ && !focused && Mode == 0) paused_btn_pressed();
+    was_focused_ = focused;
     if (!engine::Input::instance().key_pressed(engine::Key::Escape)) return;
     if (Mode == 0) {
         paused_btn_pressed();

@@ -150,6 +150,7 @@ class InGameGUI : public engine::Component {
     static void reflect(engine::Reflect<InGameGUI>& r);
 
   private:
+    bool was_focused_ = true;
     void open_store(int page);
     void to_main_camera(const engine::NameId& message) const;
     void show_loading_panel();

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/app/engine_systems.h"
 #include "platform/app/window_frontend.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render_types.h"
@@ -232,6 +234,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     const bool fixed_step = !window || !opts.screenshot.empty();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    auto next_slot = last;
     int status = 0;
     for (long long f = 0; opts.frames < 0 || f < opts.frames; ++f) {
         float dt = kHeadlessStep;
@@ -258,6 +261,14 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
                 }
             }
             window->present();
+            // A frame-rate cap spaces the frames evenly: each waits for its own slot.
+            if (!fixed_step && Screen::target_frame_rate > 0) {
+                const auto period = std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(1.0 / Screen::target_frame_rate));
+                const auto now = Clock::now();
+                next_slot = next_slot + period < now ? now + period : next_slot + period;
+                std::this_thread::sleep_until(next_slot);
+            }
         }
         if (world->quit_requested()) break;
     }

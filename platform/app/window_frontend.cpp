@@ -162,6 +162,8 @@ bool WindowFrontend::pump_events() {
                     e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     update_screen_size();
                 }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Screen::focused = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Screen::focused = true;
 #ifdef SNIPER_HAVE_INPUT
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouse_down_) {
                     Input::instance().pointer_cancel(0);

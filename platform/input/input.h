@@ -32,6 +32,11 @@ struct Screen {
     static inline bool sleep_allowed = true;
     // The pointer held to the window and hidden (relative motion only); off unless asked for.
     static inline bool pointer_locked = false;
+    // The window has the keyboard and mouse (on a phone: the app is in front).
+    static inline bool focused = true;
+    // Frames a second a window is held to (its frames evenly spaced); 0: as the display
+    // shows them.
+    static inline int target_frame_rate = 0;
 };
 
 // clang-format off

@@ -2,6 +2,7 @@
 // store, the weapon switch, pause and resume, and the sound and music toggles.
 
 #include "hud_fixture.h"
+#include "platform/input/input.h"
 
 namespace gametest {
 namespace {
@@ -149,6 +150,27 @@ TEST_F(HudTest, WeaponSwitchShowsTheRocketCounterOnlyForTheLauncher) {
     EXPECT_FALSE(active(gui->rocket_count_left));
     EXPECT_FALSE(active(gui->out_of_rockets));
     EXPECT_EQ(player_probe->count("SwitchGun"), 2);
+}
+
+// Leaving the window in play pauses the game, as a phone's game pauses behind another app;
+// coming back leaves the pause panel up until the player resumes.
+TEST_F(HudTest, LosingTheWindowsFocusInPlayPauses) {
+    build();
+    ASSERT_EQ(gui->Mode, 0);
+    engine::Screen::focused = false;
+    frames(1);
+    EXPECT_EQ(gui->Mode, 1);
+    EXPECT_EQ(world->time().time_scale, 0.0f);
+    engine::Screen::focused = true;
+    frames(2);
+    EXPECT_EQ(gui->Mode, 1);
+    gui->resume_pressed();
+    // Not in play (start panel, end screen): focus comes and goes without a pause.
+    gui->Mode = 2;
+    engine::Screen::focused = false;
+    frames(1);
+    EXPECT_EQ(gui->Mode, 2);
+    engine::Screen::focused = true;
 }
 
 TEST_F(HudTest, PauseFreezesTheGameAndResumeReturnsToPlay) {

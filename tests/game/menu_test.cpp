@@ -7,6 +7,7 @@
 #include "game/audio/audio_settings.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/names.h"
+#include "game/menus/battery_saver_switch.h"
 #include "game/menus/main_menu_1.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/loading_panel.h"
@@ -369,6 +370,31 @@ class MenuPath : public GameTest {
     }
     std::unique_ptr<engine::EngineSystems> systems;
 };
+
+// The settings' battery saver holds the window to 30 frames a second, is kept, and is
+// applied again when the game starts.
+TEST_F(MenuPath, BatterySaverIsKeptAndCapsTheFrameRate) {
+    engine::Screen::target_frame_rate = 0;
+    load("main_menu");
+    frames(2);
+    tap("MenuCanvas/MainPanel/SettingsButton");
+    const char* sw = "MenuCanvas/SettingsPanel/BatterySaverSwitch";
+    auto state = [&] {
+        return world->find(std::string(sw) + "/State")->get_component<engine::Text>()->text();
+    };
+    EXPECT_EQ(state(), "OFF");
+    tap(sw);
+    EXPECT_EQ(prefs().get_int("battery_saver"), 1);
+    EXPECT_EQ(engine::Screen::target_frame_rate, 30);
+    EXPECT_EQ(state(), "ON");
+    engine::Screen::target_frame_rate = 0;
+    game::battery_saver_switch::apply();  // as the game does at start
+    EXPECT_EQ(engine::Screen::target_frame_rate, 30);
+    tap(sw);
+    EXPECT_EQ(prefs().get_int("battery_saver"), 0);
+    EXPECT_EQ(engine::Screen::target_frame_rate, 0);
+    EXPECT_EQ(state(), "OFF");
+}
 
 TEST_F(MenuPath, FirstScreenToALevelAndHomeAgain) {
     load("preloading");
