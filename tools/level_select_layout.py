@@ -19,6 +19,8 @@ Run on its own it prints the panel as JSON.
 import json
 import sys
 
+from hud_layout import fill_parent, image, rect, ref
+
 # The menu object whose main_menu_1 the buttons call (gen_menus.py owns it).
 MAIN_MENU = 1
 MENU_COMPONENT = "main_menu_1"
@@ -46,23 +48,6 @@ TAB_LOCKED = "#30353cd0"
 TEXT = "#ffffff"
 DIM_TEXT = "#ffffff55"
 GOLD = "#ffd24a"
-
-
-def ref(i):
-    return {"ref": i}
-
-
-def rect(anchor, pos, size, pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
-            "pivot": list(pivot), "anchored_position": list(pos), "size": list(size)}
-
-
-def fill_parent():
-    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
-
-
-def image(color, raycast=True):
-    return {"type": "Image", "color": color, "raycast_target": raycast}
 
 
 def text(value, size=28, color=TEXT):

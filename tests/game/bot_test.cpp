@@ -336,20 +336,7 @@ namespace {
 
 // The bot from the first screen: it taps through the menu, level selection and the store
 // into the highest unlocked level, and after a win presses NEXT into the next one.
-class Campaign : public GameTest {
-  protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        const char* dir = std::getenv("SNIPER_CONTENT");
-        scenes().set_content_dir(dir && *dir ? dir : "content");
-        systems = std::make_unique<engine::EngineSystems>(*world, true);
-    }
-    void TearDown() override {
-        systems.reset();
-        GameTest::TearDown();
-    }
-    std::unique_ptr<engine::EngineSystems> systems;
-};
+class Campaign : public ShippedScenesTest {};
 
 TEST_F(Campaign, TheBotTapsFromTheFirstScreenThroughTwoLevels) {
     load("preloading");

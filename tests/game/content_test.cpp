@@ -16,20 +16,7 @@ namespace {
 
 using game::GameManager;
 
-class Content : public GameTest {
-  protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        const char* dir = std::getenv("SNIPER_CONTENT");
-        scenes().set_content_dir(dir && *dir ? dir : "content");
-        systems = std::make_unique<engine::EngineSystems>(*world, true);
-    }
-    void TearDown() override {
-        systems.reset();
-        GameTest::TearDown();
-    }
-    std::unique_ptr<engine::EngineSystems> systems;
-};
+class Content : public ShippedScenesTest {};
 
 TEST_F(Content, FirstSceneRunsTheStartUpAndReachesTheMainMenu) {
     load("preloading");

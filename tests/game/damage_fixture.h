@@ -63,11 +63,6 @@ class DamageTest : public GameTest {
         GameTest::TearDown();
     }
 
-    void use_shipped_content() {
-        const char* dir = std::getenv("SNIPER_CONTENT");
-        scenes().set_content_dir(dir && *dir ? dir : "content");
-    }
-
     TestSoldier make_soldier(engine::Vec3 at = {}) {
         TestSoldier s;
         s.root = &world->create("Soldier");

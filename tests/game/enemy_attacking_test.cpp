@@ -466,8 +466,7 @@ TEST_F(EnemyAttack, MissingContentLeavesTheSoldierWaitingQuietly) {
 
 // The shipped tower soldier on the shipped patrol machine, cross-fades and all.
 TEST_F(EnemyAttack, ShippedTowerSoldierCyclesThroughShootingAndCrouching) {
-    const char* dir = std::getenv("SNIPER_CONTENT");
-    scenes().set_content_dir(dir && *dir ? dir : "content");
+    use_shipped_content();
     auto systems = std::make_unique<engine::EngineSystems>(*world, true);
     engine::GameObject* s =
         scenes().instantiate("soldier_tower", {3, 6, 40}, engine::Quat::identity());
@@ -500,8 +499,7 @@ TEST_F(EnemyAttack, ShippedTowerSoldierCyclesThroughShootingAndCrouching) {
 // The shipped paradrop soldier let go high over the ground: it falls onto its feet, and 4 s
 // after it appeared the canopy is gone and it fires from where it landed.
 TEST_F(EnemyAttack, ShippedParadropSoldierFallsOntoTheGroundAndOpensFire) {
-    const char* dir = std::getenv("SNIPER_CONTENT");
-    scenes().set_content_dir(dir && *dir ? dir : "content");
+    use_shipped_content();
     auto systems = std::make_unique<engine::EngineSystems>(*world, true);
     engine::GameObject& ground = world->create("Ground");
     ground.transform().set_position({0, -0.5f, 40});

@@ -570,8 +570,7 @@ TEST_F(ClipSoldier, ParatrooperIgnoresTheAlarmAndKeepsItsSpawnId) {
 
 // The shipped templates, as the levels place them.
 TEST_F(ClipSoldier, ShippedSoldiersFireAndDie) {
-    const char* dir = std::getenv("SNIPER_CONTENT");
-    scenes().set_content_dir(dir && *dir ? dir : "content");
+    use_shipped_content();
     for (const char* name : {"soldier_clip", "soldier_paratrooper"}) {
         SCOPED_TRACE(name);
         const int shots = game::enemy_bullet_mover::shots_fired;

@@ -443,9 +443,7 @@ TEST_F(Explosives, TheRifleBlowsUpTheShippedBarrelAtOnceAndTheShippedHutAtTheFif
 }
 
 TEST_F(Explosives, TheLevelsAirStrikeButtonCallsInTheShippedJet) {
-    std::ifstream in(
-        std::string(std::getenv("SNIPER_CONTENT") ? std::getenv("SNIPER_CONTENT") : "content") +
-        "/scenes/assult_scene.json");
+    std::ifstream in(shipped_content_dir() + "/scenes/assult_scene.json");
     const json scene = json::parse(in, nullptr, false);
     ASSERT_FALSE(scene.is_discarded());
     std::string jet_name;

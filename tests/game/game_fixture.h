@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,8 +21,8 @@
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/enemies/soldier_types.h"
-#include "game/menus/menu_types.h"
 #include "game/menus/level_select_types.h"
+#include "game/menus/menu_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
@@ -40,6 +41,12 @@
 namespace gametest {
 
 using nlohmann::json;
+
+// The content folder the game ships, as the test runner names it.
+inline std::string shipped_content_dir() {
+    const char* dir = std::getenv("SNIPER_CONTENT");
+    return dir && *dir ? dir : "content";
+}
 
 inline json ref(int id) {
     return json{{"ref", id}};
@@ -160,7 +167,26 @@ class GameTest : public ::testing::Test {
         return o.add_component<cue_probe>();
     }
 
+    // Scenes and templates from the shipped content folder.
+    void use_shipped_content() { scenes().set_content_dir(shipped_content_dir()); }
+
     std::unique_ptr<engine::World> world;
+};
+
+// The shipped scenes with the engine's systems (input, widgets, physics, audio), for tests
+// that tap through them.
+class ShippedScenesTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        use_shipped_content();
+        systems = std::make_unique<engine::EngineSystems>(*world, true);
+    }
+    void TearDown() override {
+        systems.reset();
+        GameTest::TearDown();
+    }
+    std::unique_ptr<engine::EngineSystems> systems;
 };
 
 }  // namespace gametest

@@ -336,18 +336,8 @@ TEST_F(Menu, LanguageEntriesFollowTheStoredLanguageRightToLeftForArabic) {
 
 // ---- the shipped scenes, by taps ----------------------------------------------------------
 
-class MenuPath : public GameTest {
+class MenuPath : public ShippedScenesTest {
   protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        const char* dir = std::getenv("SNIPER_CONTENT");
-        scenes().set_content_dir(dir && *dir ? dir : "content");
-        systems = std::make_unique<engine::EngineSystems>(*world, true);
-    }
-    void TearDown() override {
-        systems.reset();
-        GameTest::TearDown();
-    }
     void tap(const char* path) {
         ASSERT_TRUE(systems->input().script().tap_object(path)) << path;
         frames(3);
@@ -368,7 +358,6 @@ class MenuPath : public GameTest {
         engine::GameObject* o = world->find(path);
         return o != nullptr && o->active_in_hierarchy();
     }
-    std::unique_ptr<engine::EngineSystems> systems;
 };
 
 // The settings' battery saver holds the window to 30 frames a second, is kept, and is

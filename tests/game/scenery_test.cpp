@@ -203,8 +203,7 @@ TEST_F(Scenery, TonerStripsShadowsAndMeshCollidersOnly) {
 }
 
 TEST_F(Scenery, ShippedLevelsGetTheirOwnSkyAndTheSkyTurnsIt) {
-    const char* dir = std::getenv("SNIPER_CONTENT");
-    scenes().set_content_dir(dir && *dir ? dir : "content");
+    use_shipped_content();
     struct Case {
         int level;
         const char* sky;

@@ -61,8 +61,7 @@ class ShootTest : public GameTest {
         game::register_player_health_types();  // the level scene's player takes damage
         game::register_weapon_types();
         engine::register_types<shot_probe>();
-        const char* dir = std::getenv("SNIPER_CONTENT");
-        scenes().set_content_dir(dir && *dir ? dir : "content");
+        use_shipped_content();
         systems = std::make_unique<engine::EngineSystems>(*world, true);
         game::Gun::reset_attempt_statics();
         game::MouseLook::sensitivity = 1;

@@ -122,8 +122,7 @@ TEST_F(Tutorial, ManagerNotesTheTaggedCameraWithoutAMainCamera) {
 }
 
 TEST_F(Tutorial, LevelSceneCarriesTheTutorialAndItsManager) {
-    const char* dir = std::getenv("SNIPER_CONTENT");
-    scenes().set_content_dir(dir && *dir ? dir : "content");
+    use_shipped_content();
     engine::EngineSystems systems(*world, true);
     game::GameManager::level_no = 1;
     load("assult_scene");
