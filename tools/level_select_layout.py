@@ -119,7 +119,7 @@ def level_list():
     drag_end = [call("EndDrag", target=LIST, component="ScrollRectSnap_vertical")]
     return {"id": LIST, "name": "LevelList",
             "components": [
-                rect((0.5, 0), (0, 24), (1040, 600), (0.5, 0)), image(LIST_BACK),
+                rect((0.5, 0), (0, 24), (1040, 560), (0.5, 0)), image(LIST_BACK),
                 {"type": "RectMask"},
                 {"type": "ScrollView", "content": ref(CONTENT), "horizontal": False,
                  "vertical": True, "movement": 0, "inertia": False},
@@ -151,7 +151,7 @@ def mission_tab(m):
               "children": [label("Caption", (0.5, 0.5), (18, 0), (200, 44), name, 28, DIM_TEXT),
                            *padlock((-96, 0), 0.75)]}
     return {"id": i, "name": f"Mission{m + 1}",
-            "components": [rect((0.5, 1), (x, -118), (260, 52))],
+            "components": [rect((0.5, 1), (x, -166), (260, 52))],
             "children": [open_look, locked]}
 
 
@@ -175,9 +175,9 @@ def level_selection_panel(ids=None):
             {"type": "LevelSelectionScroll", "Scroll_Type": 1, "frames": 20, "Com1": ref(MARK),
              "panel": ref(CONTENT)}],
         "children": [
-            {"id": TITLE, **label("Title", (0.5, 1), (0, -50), (600, 64), "SELECT LEVEL", 48)},
+            {"id": TITLE, **label("Title", (0.5, 1), (0, -100), (600, 64), "SELECT LEVEL", 48)},
             {"id": BACK, "name": "BackButton",
-             "components": [rect((0, 1), (110, -50), (170, 64)), image(BUTTON),
+             "components": [rect((0, 1), (110, -100), (170, 64)), image(BUTTON),
                             {"type": "Button", "on_click": call("back_of_level_selection_pressed")}],
              "children": [{"name": "Caption", "components": [fill_parent(), text("BACK", 30)]}]},
             mission_tab(0), mission_tab(1),
