@@ -74,6 +74,7 @@ struct Prefs::Impl {
     sqlite3_stmt* upsert = nullptr;
     Cache cache;
     bool save_error_logged = false;
+    int transaction_depth = 0;
 
     ~Impl() { close(); }
 
@@ -389,6 +390,37 @@ void Prefs::set_float(std::string_view key, float value) {
 
 void Prefs::set_string(std::string_view key, std::string_view value) {
     impl_->set(key, std::string(value));
+}
+
+void Prefs::transaction(const std::function<void()>& writes) {
+    Impl& m = *impl_;
+    Cache before;
+    bool outermost = false;
+    {
+        std::lock_guard lock(m.mutex);
+        outermost = m.transaction_depth++ == 0;
+        if (outermost) {
+            before = m.cache;
+            if (m.db) run(m.db, "BEGIN IMMEDIATE");
+        }
+    }
+    try {
+        writes();
+    } catch (...) {
+        std::lock_guard lock(m.mutex);
+        if (--m.transaction_depth == 0) {
+            if (m.db) run(m.db, "ROLLBACK");
+            m.cache = std::move(before);
+        }
+        throw;
+    }
+    std::lock_guard lock(m.mutex);
+    if (--m.transaction_depth != 0 || !m.db) return;
+    if (run(m.db, "COMMIT") != SQLITE_OK) {
+        run(m.db, "ROLLBACK");
+        // The values stay for this session, as a failed single write's do.
+        m.report_save_error();
+    }
 }
 
 std::vector<std::pair<std::string, Prefs::Value>> Prefs::all() const {

@@ -4,6 +4,7 @@
 // be read of it goes into the fresh store that takes its place; a store that cannot be written
 // is read in full and the session's changes are kept in memory.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ class Prefs {
     void set_int(std::string_view key, int value);
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
+
+    // Runs `writes` (set_* calls on this store) as one unit: the file then holds all of them or
+    // none, even when the process dies half-way. A call inside another joins the outer unit. If
+    // `writes` throws, nothing of it is kept, in the file or in memory, and the exception goes on.
+    void transaction(const std::function<void()>& writes);
 
     // Every key with its value, sorted by key (for the headless dump).
     std::vector<std::pair<std::string, Value>> all() const;

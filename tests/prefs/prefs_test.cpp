@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,57 @@ TEST_F(PrefsFile, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
                      {"keep", std::string("me")},
                      {"sensitivity", 0.35f},
                      {"volume", 7}});
+}
+
+// A purchase is two writes (coins and goods); dying between them must keep both or neither.
+TEST_F(PrefsFile, ATransactionKilledHalfWayLeavesNoneOfItsWritesAndAFinishedOneAll) {
+    {
+        Prefs p(path_);
+        p.set_int("coins", 100);
+        p.set_int("rockets", 3);
+    }
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "killed after the transaction" : "killed inside it");
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            Prefs p(path_);
+            p.transaction([&] {
+                p.set_int("coins", 0);
+                if (!finish) raise(SIGKILL);
+                p.set_int("rockets", 6);
+            });
+            raise(SIGKILL);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        Prefs p(path_);
+        if (finish) {
+            expect_holds(p, {{"coins", 0}, {"rockets", 6}});
+        } else {
+            expect_holds(p, {{"coins", 100}, {"rockets", 3}});
+        }
+    }
+}
+
+TEST_F(PrefsFile, ATransactionThatThrowsKeepsNothingInTheFileOrInMemoryAndNestedOnesJoin) {
+    Prefs p(path_);
+    p.set_int("coins", 100);
+    EXPECT_THROW(p.transaction([&] {
+        p.set_int("coins", 40);
+        p.transaction([&] { p.set_int("rockets", 9); });
+        throw std::runtime_error("no");
+    }),
+                 std::runtime_error);
+    expect_holds(p, {{"coins", 100}});
+    p.transaction([&] {
+        p.set_int("coins", 40);
+        p.transaction([&] { p.set_int("rockets", 9); });
+    });
+    Prefs again(path_, Prefs::Mode::ReadOnly);
+    expect_holds(again, {{"coins", 40}, {"rockets", 9}});
 }
 
 // A store with enough rows to span many pages, closed cleanly so everything is in the main file.
