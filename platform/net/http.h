@@ -1,0 +1,74 @@
+#pragma once
+// HTTP GET of text and pictures for the game's online parts (the ad order file, the makers'
+// promotions). Requests run on libcurl's multi interface and advance only in poll(), called
+// once a frame on the main thread; callbacks run inside poll(). No thread of our own.
+// Every request has a time limit, a size limit and a redirect limit, and TLS is verified.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine::net {
+
+struct Request {
+    std::string url;
+    std::chrono::milliseconds timeout{10000};
+    // A reply larger than this is dropped (status TooBig) with a log line.
+    std::size_t max_bytes = 8u << 20;
+    int max_redirects = 3;
+    // Extra certificate authority file for TLS (tests with their own certificate); empty:
+    // the system's store.
+    std::string ca_file;
+};
+
+struct Reply {
+    enum class Status {
+        Ok,         // a 2xx answer; `body` holds it
+        HttpError,  // the server answered with another code (`code`)
+        TooBig,     // over `max_bytes`
+        TimedOut,   // no full answer within `timeout`
+        Failed,     // no connection, TLS refused, too many redirects, bad address...
+        Offline,    // not sent: the device is offline
+        Cancelled,
+    };
+    Status status = Status::Failed;
+    long code = 0;
+    std::string body;
+    std::string error;  // a short reason for the log
+    bool ok() const { return status == Status::Ok; }
+};
+
+using RequestId = unsigned;
+using Callback = std::function<void(const Reply&)>;
+
+class Http {
+  public:
+    Http();
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // Starts a GET; `done` runs exactly once, inside a later poll() (never inside get()).
+    RequestId get(Request request, Callback done);
+    // `done` of a cancelled request runs with status Cancelled at the next poll().
+    void cancel(RequestId id);
+    // Advances every transfer without blocking and runs the callbacks of finished ones.
+    void poll();
+    std::size_t pending() const;
+
+    // Network reachability as the game sees it. Starts true; set false by --offline and by
+    // tests; a real check may lower it later.
+    bool online() const;
+    void set_online(bool online);
+
+    // The process-wide client the game uses (made on first use).
+    static Http& instance();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::net
