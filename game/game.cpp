@@ -17,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/core/preloadingscene.h"
+#include "game/core/purchases.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
@@ -217,6 +218,10 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     const auto* gui = world.find_object_of_type<InGameGUI>();
     out["coins_earned"] = gui ? gui->total_coins : 0;
     out["player_health"] = gui ? gui->player_health : 0;
+    nlohmann::json bought = nlohmann::json::array();
+    for (const auto& p : purchases())
+        bought.push_back({{"item", p.item}, {"price", p.price}});
+    out["purchases"] = std::move(bought);
     add_audio_dump(world, out);
 }
 

@@ -6,6 +6,7 @@
 #include "game/ads/advertisements.h"
 #include "game/core/pref_keys.h"
 #include "game/core/preloadingscene.h"
+#include "game/core/purchases.h"
 #include "game/core/singleton.h"
 #include "game_fixture.h"
 #include "platform/scene/reflect.h"
@@ -219,9 +220,28 @@ TEST_F(StartUp, DevelopmentSettings) {
     EXPECT_EQ(preloadingscene::ignore_country, preloadingscene::is_development_build());
 }
 
-// ---- game_data and Singleton ------------------------------------------------------------
-
 using PlayerData = GameTest;
+
+// ---- buying ---------------------------------------------------------------------------
+
+TEST_F(PlayerData, ABuyTakesThePriceAndGivesTheGoodsOnlyWhenTheCoinsReach) {
+    game::clear_purchases();
+    prefs().set_int("total_coins", 100);
+    const auto rockets = [&] {
+        prefs().set_int("rocket_count", prefs().get_int("rocket_count") + 3);
+    };
+    EXPECT_TRUE(game::buy("rocket_pack", 100, rockets));  // the exact price
+    EXPECT_FALSE(game::buy("rocket_pack", 100, rockets));
+    EXPECT_FALSE(game::buy("bad", -5, rockets));
+    EXPECT_EQ(prefs().get_int("total_coins", -1), 0);
+    EXPECT_EQ(prefs().get_int("rocket_count"), 3);
+    ASSERT_EQ(game::purchases().size(), 1u);
+    EXPECT_EQ(game::purchases()[0].item, "rocket_pack");
+    EXPECT_EQ(game::purchases()[0].price, 100);
+    game::clear_purchases();
+}
+
+// ---- game_data and Singleton ------------------------------------------------------------
 
 TEST_F(PlayerData, WeaponNumberIsWrittenOnFirstRead) {
     game::game_data* d = game::game_data::Instance();

@@ -1,0 +1,47 @@
+#include "game/core/purchases.h"
+
+#include "game/core/pref_keys.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/log.h"
+
+namespace game {
+namespace {
+
+std::vector<Purchase>& log_of_purchases() {
+    static std::vector<Purchase> list;
+    return list;
+}
+
+}  // namespace
+
+bool buy(std::string_view item, int price, const std::function<void()>& goods) {
+    if (price < 0) {
+        engine::Log::error("store: " + std::string(item) + " has a negative price (" +
+                           std::to_string(price) + "); not sold");
+        return false;
+    }
+    auto& prefs = engine::Prefs::instance();
+    bool bought = false;
+    prefs.transaction([&] {
+        const int coins = prefs.get_int(keys::total_coins, 0);
+        if (coins < price) return;
+        prefs.set_int(keys::total_coins, coins - price);
+        if (goods) goods();
+        bought = true;
+    });
+    if (bought) {
+        log_of_purchases().push_back({std::string(item), price});
+        engine::Log::info("store: bought " + std::string(item) + " for " + std::to_string(price));
+    }
+    return bought;
+}
+
+const std::vector<Purchase>& purchases() {
+    return log_of_purchases();
+}
+
+void clear_purchases() {
+    log_of_purchases().clear();
+}
+
+}  // namespace game
