@@ -129,6 +129,10 @@ inline const engine::NameId open_store_panel_no{"open_store_panel_no"};
 inline const engine::NameId set_prev_panel{"set_prev_panel"};
 inline const engine::NameId start_loading{"start_loading"};
 inline const engine::NameId start_loading_loaded{"start_loading_loaded"};
+// The weapon selection screen's: an upgrade row asks it to redraw the coins, an equip button
+// to select the weapon on screen.
+inline const engine::NameId show_total_coins{"show_total_coins"};
+inline const engine::NameId set_game_data_values{"set_game_data_values"};
 inline const engine::NameId start_ad{"start_ad"};
 inline const engine::NameId start_ad_dev{"start_ad_dev"};
 inline const engine::NameId share_game{"share_game"};

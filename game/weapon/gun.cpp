@@ -111,6 +111,12 @@ void Gun::reflect(engine::Reflect<Gun>& r) {
     r.field("muzzle", &Gun::muzzle);
     r.field("rocket", &Gun::rocket);
     r.field("weapon_model", &Gun::weapon_model);
+    r.field("damage_scale", &Gun::damage_scale);
+    r.field("damage_per_level", &Gun::damage_per_level);
+    r.field("zoom_base", &Gun::zoom_base);
+    r.field("zoom_per_level", &Gun::zoom_per_level);
+    r.field("sway", &Gun::sway);
+    r.field("sway_per_level", &Gun::sway_per_level);
     r.on<&Gun::Shoot>("Shoot");
     r.on<&Gun::Zoom>("Zoom");
     r.on<&Gun::Reload>("Reload");
@@ -163,6 +169,9 @@ void Gun::start() {
 
     game_data* data = game_data::Instance();
     const int level = data ? std::clamp(data->ist_clip_size, 1, 3) : 1;
+    clip_level = level;
+    damage_level = data ? std::clamp(data->ist_damage, 1, 3) : 1;
+    stability_level = data ? std::clamp(data->zoom, 0, 3) : 1;
     int n = level;
     if (SemiAuto && InfinityAmmo) n = is_machine_gun ? level * 100 : level * 50 + 10;
     clip_size_bullets = ClipSize = AmmoIn = Clip = n;
@@ -175,9 +184,19 @@ void Gun::start() {
     }
     screen_width_mid = static_cast<float>(engine::Screen::width / 2);
     screen_height_mid = static_cast<float>(engine::Screen::height / 2);
-    zoom_threshold = static_cast<float>((data ? data->zoom : 1) * 5 + 20);
+    zoom_threshold = static_cast<float>(stability_level) * zoom_per_level + zoom_base;
     if (is_machine_gun) gun_assign_speed = 500;
     if (hide_zoom) set_active(zoom_btn, false);
+}
+
+float Gun::damage_factor() const {
+    return damage_scale * (1 + damage_per_level * static_cast<float>(damage_level - 1));
+}
+
+float Gun::scope_sway() const {
+    if (sway <= 0) return 0;
+    const float steadier = 1 - sway_per_level * static_cast<float>(std::max(stability_level, 1) - 1);
+    return sway * std::max(0.1f, steadier);
 }
 
 void Gun::SetActive(bool active) {
@@ -428,7 +447,7 @@ void Gun::launch_player_bullet(GameObject* target, float damage, Vec3 hit_point)
     }
     mover->target = point;
     mover->target_object = target ? target->ref() : engine::ObjectRef();
-    mover->damage_is = damage;
+    mover->damage_is = damage * damage_factor();
 }
 
 void Gun::miss_penalty() {
@@ -595,6 +614,7 @@ void Gun::step_scope() {
         FPSmotor->sensitivityXMult = m;
         FPSmotor->sensitivityYMult = m;
         FPSmotor->Noise = Zooming;
+        if (const float n = scope_sway(); n > 0) FPSmotor->noiseX = FPSmotor->noiseY = n;
     }
     engine::Camera* cam = normal_camera();
     if (!Zooming) {

@@ -109,6 +109,20 @@ class Gun : public engine::Component {
     engine::ObjectRef in_game_gui;
     engine::ObjectRef weapon_model;  // the visible weapon; shown while the gun is selected
 
+    // What sets one rifle apart and what its upgrades buy. A shot's damage is multiplied by
+    // damage_scale x (1 + damage_per_level x (damage level - 1)); the scope reaches
+    // zoom_base + zoom_per_level x stability level degrees below 40; with `sway` above 0 the
+    // scope's hand-shake is sway x (1 - sway_per_level x (stability level - 1)), never below a
+    // tenth of it (0 leaves the rig's own noise).
+    float damage_scale = 1;
+    float damage_per_level = 0.25f;
+    float zoom_base = 20;
+    float zoom_per_level = 5;
+    float sway = 0;
+    float sway_per_level = 0.3f;
+    // The upgrade levels this gun read from game_data when it started.
+    int damage_level = 1, clip_level = 1, stability_level = 1;
+
     // Shots that left the muzzle in this process (the headless runner reports them).
     static inline int shots_fired = 0;
     // Whether any golden bullet has been launched in this process.
@@ -136,6 +150,10 @@ class Gun : public engine::Component {
     // The camera the scope narrows and the ray starts from.
     engine::Camera* normal_camera() const;
     int rounds_per_refill() const { return clip_size_bullets; }
+    // The factor the damage level and the rifle's own weight give a shot.
+    float damage_factor() const;
+    // The scope's hand-shake for the stability level read at start (0: the rig's own).
+    float scope_sway() const;
 
     static void reset_attempt_statics();
     static void reflect(engine::Reflect<Gun>& r);

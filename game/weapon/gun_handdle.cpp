@@ -1,5 +1,7 @@
 #include "game/weapon/gun_handdle.h"
 
+#include <string>
+
 #include "game/core/game_data.h"
 #include "game/player/mouse_look.h"
 #include "game/player/touch_controls.h"
@@ -8,6 +10,7 @@
 #include "game/weapon/player_bullet.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
 
@@ -54,6 +57,11 @@ void GunHanddle::start() {
     }
     game_data* data = game_data::Instance();
     temp = data ? data->get_ist_weapon_no() : 1;
+    if (!gun(temp) || temp == 0) {
+        // A store naming a weapon this level does not carry: the first rifle, not no gun.
+        engine::Log::info("GunHanddle: no weapon " + std::to_string(temp) + "; weapon 1 instead");
+        temp = 1;
+    }
     SwitchGun(temp);
 }
 
