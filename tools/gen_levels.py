@@ -20,6 +20,7 @@ import gen_explosives
 import gen_helis
 import gen_humvees
 import hud_layout
+import rifles
 import scenery_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
@@ -291,18 +292,13 @@ ROUND_ICONS, SPENT_ROUND = [75, 76, 77], 78
 ZOOM_PANEL, FADE, HEAD_SHOT = 80, 82, 83
 ROCKET_DAMAGE, BULLET_MANAGER, GOLDEN_SETTER = 90, 91, 92
 
-# Weapon number -> kind; entry 0 of the holder is always the rocket launcher.
+# Weapon number -> kind; entry 0 of the holder is always the rocket launcher, entries 1-5
+# the rifles of tools/rifles.py.
 WEAPONS = [
     {"id": 60, "name": "RocketLauncher", "clips": "rocket_launcher", "bullet": "rocket",
      "flags": {"is_rocket_launcher": True, "InfinityAmmo": False}, "fire_rate": 0.5,
      "kick": 14, "color": "#4d5a3a"},
-    {"id": 61, "name": "BoltActionRifle", "clips": "rifle", "bullet": "player_bullet",
-     "flags": {}, "fire_rate": 0.2, "kick": 10, "color": "#3b3128"},
-    {"id": 62, "name": "SemiAutoRifle", "clips": "rifle", "bullet": "player_bullet",
-     "flags": {"SemiAuto": True}, "fire_rate": 0.3, "kick": 6, "color": "#2f3436"},
-    {"id": 63, "name": "MachineGun", "clips": "rifle", "bullet": "player_bullet",
-     "flags": {"SemiAuto": True, "is_machine_gun": True}, "fire_rate": 0.1, "kick": 3,
-     "color": "#25282a"},
+    *rifles.level_weapons(61),
 ]
 
 
@@ -319,6 +315,7 @@ def part(name, pos, scale, color, mesh="box", rotation=None, **extra):
 def weapon(w, index):
     base = w["id"] * 10  # local ids of the weapon's own parts
     launcher = w["flags"].get("is_rocket_launcher", False)
+    tip = w["rifle"]["muzzle_z"] if "rifle" in w else 0.75
     if launcher:
         model_parts = [
             part("Tube", [0, 0, 0.1], [0.12, 0.45, 0.12], w["color"], "cylinder", [90, 0, 0]),
@@ -327,6 +324,8 @@ def weapon(w, index):
             {**part("Rocket", [0, 0, 0.58], [0.09, 0.12, 0.09], "#6b6b30", "cone", [90, 0, 0]),
              "id": base + 5},
         ]
+    elif "rifle" in w:
+        model_parts = rifles.model_parts(w["rifle"], WEAPON_LAYER, part)
     else:
         model_parts = [
             part("Body", [0, 0, 0], [0.07, 0.09, 0.5], w["color"]),
@@ -353,6 +352,8 @@ def weapon(w, index):
         "player_bullet": w["bullet"], "muzzle": {"ref": base + 3},
         "weapon_model": {"ref": base + 4}, **audio_layout.gun_fields(),
     }
+    if "rifle" in w:
+        gun.update(rifles.gun_fields(w["rifle"]))
     if launcher:
         gun["rocket"] = {"ref": base + 5}
     if w["flags"].get("is_machine_gun"):
@@ -370,10 +371,10 @@ def weapon(w, index):
         "children": [
             {"name": "ScopeMount"},
             {"id": base + 4, "name": "Model", "layer": WEAPON_LAYER, "children": model_parts},
-            {"id": base + 1, "name": "Muzzle", "position": [0, 0.02, 0.75]},
+            {"id": base + 1, "name": "Muzzle", "position": [0, 0.02, tip]},
             {"id": base + 2, "name": "ShellSpawn", "position": [0.05, 0.03, 0]},
             {"id": base + 3, "name": "MuzzleFlash", "active": False, "layer": WEAPON_LAYER,
-             "position": [0, 0.02, 0.8],
+             "position": [0, 0.02, tip + 0.05],
              "components": [{"type": "BillboardEffect", "kind": "muzzle_flash", "size": 0.3}]},
         ],
     }

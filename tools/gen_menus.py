@@ -357,6 +357,13 @@ def store_panel():
                                   "header_panel": ref(HEADER)}])
 
 
+# ---- the weapon selection hook: tools/weapon_layout.py supplies the screen ----
+def weapon_selection():
+    import weapon_layout
+    return weapon_layout.menu_objects({"loading": LOADING, "level_selection": LEVEL_SELECTION_IDS[0],
+                                       "store": STORE})
+
+
 def loading_panel():
     def bar(i, name, color):
         return {"id": i, "name": name, "components": [
@@ -387,6 +394,7 @@ def main_menu_scene():
         settings_panel(),
         level_selection(),
         store_panel(),
+        *weapon_selection(),
         header(),
         loading_panel(),
     ]}

@@ -19,6 +19,7 @@ Run on its own it prints the panel as JSON.
 import json
 import sys
 
+import weapon_layout
 from hud_layout import fill_parent, image, rect, ref
 
 # The menu object whose main_menu_1 the buttons call (gen_menus.py owns it).
@@ -35,6 +36,7 @@ MARK_FROM_TOP = 100            # the current row's place below the list's top ed
 PANEL, TITLE, BACK = 500, 501, 502
 MISSION_TABS = (503, 506)      # each tab, then its unlocked and locked looks
 LIST, MARK, TRACK, CONTENT = 510, 511, 512, 513
+RIFLES = 590                   # opens the weapon selection
 FIRST_UNLOCKED = 520           # level n's open button: 519 + n
 FIRST_LOCKED = 550             # level n's locked look: 549 + n
 
@@ -180,6 +182,7 @@ def level_selection_panel(ids=None):
              "components": [rect((0, 1), (110, -100), (170, 64)), image(BUTTON),
                             {"type": "Button", "on_click": call("back_of_level_selection_pressed")}],
              "children": [{"name": "Caption", "components": [fill_parent(), text("BACK", 30)]}]},
+            weapon_layout.rifles_button(RIFLES, (1, 1), (-110, -100), (170, 64)),
             mission_tab(0), mission_tab(1),
             level_list(),
         ]}

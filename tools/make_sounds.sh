@@ -5,6 +5,8 @@
 #   bolt           bolt cycle: two short metallic clicks
 #   reload         magazine out and in: clack, pause, clack
 #   golden_fire, golden_flight, golden_hit   the golden bullet's shot, flight and hit
+#   hunter_shot, marksman_shot, viper_shot, titan_shot   the other rifles' shots: a brighter
+#                  crack, a short dry semi-automatic pop, a suppressed thud, a deep .50 boom
 #
 #   sh tools/make_sounds.sh
 set -eu
@@ -15,6 +17,14 @@ sox -n $fmt gunshot.wav synth 0.8 whitenoise synth 0.8 sine mix 60 lowpass 3500 
     fade l 0.001 0.8 0.79 reverb 25 50 40 gain -n -1
 sox -n $fmt rocket_launch.wav synth 1.4 brownnoise synth 1.4 sine mix 45 lowpass 1800 \
     bass +8 80 fade l 0.02 1.4 1.2 reverb 40 50 60 gain -n -1
+sox -n $fmt hunter_shot.wav synth 0.7 whitenoise synth 0.7 sine mix 50 lowpass 5000 bass +4 120 \
+    fade l 0.001 0.7 0.68 reverb 20 50 30 gain -n -1
+sox -n $fmt marksman_shot.wav synth 0.35 whitenoise synth 0.35 sine mix 70 lowpass 4200 \
+    bass +3 150 fade l 0.001 0.35 0.33 reverb 10 50 20 gain -n -2
+sox -n $fmt viper_shot.wav synth 0.3 pinknoise synth 0.3 sine mix 90 lowpass 1400 highpass 120 \
+    fade l 0.001 0.3 0.28 gain -n -8
+sox -n $fmt titan_shot.wav synth 1.3 brownnoise synth 1.3 sine mix 45 lowpass 2600 bass +10 70 \
+    fade l 0.001 1.3 1.25 reverb 50 50 70 gain -n -1
 
 # A click: a very short square-wave tick with a bright noise edge.
 sox -n $fmt click_a.wav synth 0.03 square 2200 synth 0.03 whitenoise mix gain -6 fade l 0 0.03 0.028 \
