@@ -11,6 +11,7 @@
 #include "game/menus/menu_labels.h"
 #include "game/player/hud_stand_ins.h"
 #include "game/store/clip_size_controller.h"
+#include "game/store/guns.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -153,6 +154,15 @@ void weapon_selection::buy_weapon(engine::GameObject* price_label) {
 }
 
 void weapon_selection::set_game_data_values() {
+    // A rifle on screen that is not bought yet is not taken into the level for free.
+    if (!guns::owned(current_weapon)) {
+        game_data* data = game_data::Instance();
+        const int selected = data ? data->get_ist_weapon_no() : 1;
+        engine::Log::info("weapon selection: weapon " + std::to_string(current_weapon) +
+                          " is not owned; weapon " + std::to_string(selected) + " goes");
+        hand_over_weapon(selected);
+        return;
+    }
     hand_over_weapon(current_weapon);
 }
 

@@ -195,7 +195,8 @@ float Gun::damage_factor() const {
 
 float Gun::scope_sway() const {
     if (sway <= 0) return 0;
-    const float steadier = 1 - sway_per_level * static_cast<float>(std::max(stability_level, 1) - 1);
+    const float steadier =
+        1 - sway_per_level * static_cast<float>(std::max(stability_level, 1) - 1);
     return sway * std::max(0.1f, steadier);
 }
 

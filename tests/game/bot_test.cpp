@@ -2,6 +2,8 @@
 // controls.
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "game/bot/campaign_bot.h"
 #include "game/bot/shooting_bot.h"
@@ -67,17 +69,18 @@ class LevelPlay : public ShootTest {
     }
 };
 
-TEST_F(LevelPlay, TheRigCarriesTheLauncherAndThreeRiflesWithTheirControls) {
+TEST_F(LevelPlay, TheRigCarriesTheLauncherAndFiveRiflesWithTheirControls) {
     engine::GameObject* p = world->find_with_tag("Player");
     ASSERT_NE(p, nullptr);
     auto* holder = p->get_component<game::GunHanddle>();
     ASSERT_NE(holder, nullptr);
     frames(2);
-    ASSERT_EQ(holder->gun_count(), 4);
+    ASSERT_EQ(holder->gun_count(), 6);
     EXPECT_TRUE(holder->gun(0)->is_rocket_launcher);
-    EXPECT_FALSE(holder->gun(1)->SemiAuto);
-    EXPECT_TRUE(holder->gun(2)->SemiAuto);
-    EXPECT_TRUE(holder->gun(3)->is_machine_gun);
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_FALSE(holder->gun(n)->is_rocket_launcher) << n;
+        EXPECT_EQ(holder->gun(n)->SemiAuto, n == 3 || n == 4) << n;
+    }
     EXPECT_EQ(holder->GunIndex, 1);  // the selected weapon number, 1 on a first run
     // The fire button and the scope overlay are hidden until the level starts.
     EXPECT_EQ(holder->gun(1)->shoot_btn.get()->path(), ShootingBot::kFireButton);
@@ -88,6 +91,53 @@ TEST_F(LevelPlay, TheRigCarriesTheLauncherAndThreeRiflesWithTheirControls) {
     EXPECT_NE(world->find_with_tag("fade"), nullptr);
     EXPECT_NE(world->find_with_tag("rocket_damage_controller"), nullptr);
     EXPECT_FALSE(engine::Log::contains("error"));
+}
+
+// The five rifles feel different in the level, and the levels bought for a rifle change the
+// gun in hand: more damage a shot, more rounds, a deeper scope, a steadier hand.
+TEST_F(LevelPlay, EachRifleAndItsBoughtLevelsChangeTheGunInHand) {
+    struct Reading {
+        int index;
+        float damage, zoom, sway;
+        int rounds;
+        std::string feel;
+    };
+    auto read = [&](int weapon, int level) {
+        prefs().set_int("weapon_sel_1", weapon);
+        game::game_data* d = game::game_data::Instance();
+        d->ist_damage = d->ist_clip_size = d->zoom = level;
+        load("assult_scene");
+        frames(2);
+        auto* holder = world->find_with_tag("Player")->get_component<game::GunHanddle>();
+        Gun* g = holder->CurrentGun;
+        EXPECT_NE(g, nullptr);
+        if (!g) return Reading{};
+        EXPECT_EQ(g->damage_level, level);
+        return Reading{holder->GunIndex,
+                       g->damage_factor(),
+                       g->zoom_threshold,
+                       g->scope_sway(),
+                       g->rounds_per_refill(),
+                       std::to_string(g->FireRate) + "/" + std::to_string(g->CooldownTime) + "/" +
+                           std::to_string(g->damage_scale) + "/" + g->SoundGunFire->name()};
+    };
+    std::set<std::string> feels;
+    for (int weapon = 1; weapon <= 5; ++weapon) {
+        const Reading low = read(weapon, 1);
+        const Reading high = read(weapon, 3);
+        EXPECT_EQ(low.index, weapon);
+        EXPECT_GT(high.damage, low.damage) << weapon;
+        EXPECT_GT(high.rounds, low.rounds) << weapon;
+        EXPECT_GT(high.zoom, low.zoom) << weapon;
+        EXPECT_LT(high.sway, low.sway) << weapon;
+        EXPECT_GE(40 - high.zoom, 4.0f) << weapon;  // the scope never narrows past 4 degrees
+        feels.insert(low.feel);
+    }
+    EXPECT_EQ(feels.size(), 5u);
+    // The first rifle at its first levels is the plain rifle: 50 a body hit, 15 degrees.
+    const Reading first = read(1, 1);
+    EXPECT_FLOAT_EQ(first.damage, 1.0f);
+    EXPECT_FLOAT_EQ(40 - first.zoom, 15.0f);
 }
 
 // The soldiers take cover and fire back; the bot still wins level 1 through the controls
