@@ -122,6 +122,10 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
         o.campaign_levels = k;
         return 2;
     }
+    if (args[i] == "--bot-shopper") {
+        o.bot_shopper = true;
+        return 1;
+    }
     if (args[i] == "--press-start") {
         o.press_start = true;
         return 1;
@@ -162,6 +166,7 @@ void on_frame(engine::World& world) {
     if (o.bot && o.campaign_levels > 0 && o.level < 0) {
         if (!campaign_bot()) {
             campaign_bot() = std::make_unique<CampaignBot>(o.campaign_levels, 1);
+            if (o.bot_shopper) campaign_bot()->shop();
         }
         campaign_bot()->after_frame(world);
         if (campaign_bot()->finished()) world.quit();
@@ -197,6 +202,21 @@ void add_audio_dump(engine::World& world, nlohmann::json& out) {
     out["music_track"] = track != nullptr ? track->name() : "none";
 }
 
+// The rifle in the player's hands and the three upgrade levels its gun read at start.
+void add_weapon_dump(engine::World& world, nlohmann::json& out) {
+    const auto* holder = world.find_object_of_type<GunHanddle>();
+    const Gun* g = holder ? holder->CurrentGun : nullptr;
+    if (!g) {
+        out["weapon"] = nullptr;
+        return;
+    }
+    out["weapon"] = {{"number", holder->GunIndex},
+                     {"name", g->game_object().name()},
+                     {"damage", g->damage_level},
+                     {"clipsize", g->clip_level},
+                     {"stability", g->stability_level}};
+}
+
 void add_dump(engine::World& world, nlohmann::json& out) {
     out["level"] = GameManager::level_no;
     out["counters"] = {
@@ -223,6 +243,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     for (const auto& p : purchases())
         bought.push_back({{"item", p.item}, {"price", p.price}});
     out["purchases"] = std::move(bought);
+    add_weapon_dump(world, out);
     add_audio_dump(world, out);
 }
 
@@ -267,6 +288,8 @@ engine::GameHooks make_hooks() {
     hooks.option_error = [] { return option_error(); };
     hooks.options = {
         {"--level N", "start directly in level N (the level scene)"},
+        {"--bot-shopper",
+         "with --bot --levels K: buy and upgrade rifles and buy a med kit when there is none"},
         {"--press-start", "press the level's start button after the first frame"},
         {"--script FILE", "replay the taps, drags and keys of a JSON list of steps (see README)"},
         {"--bot [idle]",

@@ -15,6 +15,7 @@ struct GameOptions {
     bool bot_idle = false;     // --bot idle: it only presses start
     int campaign_levels = 0;   // --levels K: the bot plays K levels from the first screen
     std::string script;        // --script FILE: the replay script (read with the options)
+    bool bot_shopper = false;  // --bot-shopper: the campaign bot buys on its way
 };
 
 // The options read by the hooks of the last make_hooks() call.

@@ -54,6 +54,7 @@ GameObject* CampaignBot::level_button(engine::World& world) {
 }
 
 void CampaignBot::in_menu(engine::World& world) {
+    if (shopper_ && shopper_->in_menu(world, script_)) return;
     if (tap(world, kStorePlay)) return;
     if (GameObject* panel = world.find(kLevelSelection)) {
         if (GameObject* b = level_button(world)) {
@@ -77,6 +78,7 @@ void CampaignBot::in_level(engine::World& world) {
     level_bot_->after_frame(world);
     if (!level_bot_->finished()) return;
     ++played_;
+    if (shopper_) shopper_->new_visit();
     const bool won = gui->game_status;
     won_ += won ? 1 : 0;
     engine::Log::info("campaign bot: level " + std::to_string(gui->level_no) +

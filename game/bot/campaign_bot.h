@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game/bot/shooting_bot.h"
+#include "game/bot/weapon_shopper.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/object_ref.h"
 
@@ -33,6 +34,8 @@ class CampaignBot {
 
     void after_frame(engine::World& world);
     bool finished() const { return finished_; }
+    // --bot-shopper: shop for rifles, upgrades and med kits on the way into each level.
+    void shop() { shopper_ = std::make_unique<WeaponShopper>(); }
     int levels_played() const { return played_; }
     int levels_won() const { return won_; }
 
@@ -52,6 +55,7 @@ class CampaignBot {
     int won_ = 0;
     int wait_ = 0;
     bool finished_ = false;
+    std::unique_ptr<WeaponShopper> shopper_;
 };
 
 }  // namespace game

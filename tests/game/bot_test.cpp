@@ -8,6 +8,7 @@
 #include "game/bot/campaign_bot.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_starter.h"
+#include "game/core/purchases.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/player/player_damage_controller.h"
 #include "platform/input/input_system.h"
@@ -401,6 +402,53 @@ TEST_F(Campaign, TheBotTapsFromTheFirstScreenThroughTwoLevels) {
     EXPECT_GE(bot.levels_won(), 1);
     EXPECT_FALSE(engine::Log::contains("has no receiver"));
     EXPECT_FALSE(engine::Log::contains("no level button"));
+}
+
+// --bot-shopper: on its way into each level the bot buys and upgrades rifles on the weapon
+// screen and looks for a med kit in the store, all by taps; every coin spent is a purchase.
+TEST_F(Campaign, TheShopperSpendsOnlyWhatItEarnedAndTheLevelGetsWhatItBought) {
+    load("preloading");
+    game::clear_purchases();
+    game::CampaignBot bot(3, 1);
+    bot.shop();
+    int start_coins = -1;
+    int earned = 0;
+    int played = 0;
+    for (int f = 0; f < 60 * 60 * 18 && !bot.finished(); ++f) {
+        frames(1);
+        if (start_coins < 0 && scenes().active_scene() == "main_menu")
+            start_coins = prefs().get_int("total_coins");
+        bot.after_frame(*world);
+        if (bot.levels_played() != played) {
+            played = bot.levels_played();
+            auto* gui = world->find_object_of_type<game::InGameGUI>();
+            ASSERT_NE(gui, nullptr);
+            earned += gui->total_coins;
+        }
+    }
+    ASSERT_TRUE(bot.finished());
+    int spent = 0;
+    int upgrades = 0;
+    for (const game::Purchase& p : game::purchases()) {
+        spent += p.price;
+        if (p.item.find("_damage_") != std::string::npos ||
+            p.item.find("_clipsize_") != std::string::npos ||
+            p.item.find("_stability_") != std::string::npos)
+            ++upgrades;
+    }
+    EXPECT_EQ(prefs().get_int("total_coins"), start_coins + earned - spent);
+    EXPECT_GE(upgrades, 1);
+    // The last level's rifle carried the levels bought for it.
+    const int weapon = prefs().get_int("weapon_sel_1");
+    auto* holder = world->find_object_of_type<game::GunHanddle>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->CurrentGun, nullptr);
+    EXPECT_EQ(holder->GunIndex, weapon);
+    const std::string n = std::to_string(weapon);
+    EXPECT_EQ(holder->CurrentGun->damage_level, prefs().get_int("weapon_" + n + "_damage"));
+    EXPECT_EQ(holder->CurrentGun->clip_level, prefs().get_int("weapon_" + n + "_clipsize"));
+    EXPECT_EQ(holder->CurrentGun->stability_level, prefs().get_int("weapon_" + n + "_stability"));
+    EXPECT_FALSE(engine::Log::contains("has no receiver"));
 }
 
 }  // namespace
