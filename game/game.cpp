@@ -29,6 +29,7 @@
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/store/store_types.h"
 #include "game/tutorial/tutorial.h"
 #include "game/vehicles/air_strike_movement.h"
 #include "game/vehicles/explosive_types.h"
@@ -260,6 +261,7 @@ engine::GameHooks make_hooks() {
         register_route_types();
         register_menu_types();
         register_level_select_types();
+        register_store_types();
     };
     hooks.parse_option = parse_option;
     hooks.option_error = [] { return option_error(); };
