@@ -32,17 +32,17 @@ from hud_layout import fill_parent, image, rect, ref, text
 COMPONENT = "store_selection"
 
 # Tab by tab: its tab and page names, caption, buy operation, the show_values kind of its
-# count (2 med kits, 3 air strikes, 4 rockets), the name of one unit, and its packs
-# (button name, units, price in coins).
+# count (2 med kits, 3 air strikes, 4 rockets), the name of one unit and of several, and its
+# packs (button name, units, price in coins).
 TABS = [
     {"tab": "RocketsTab", "page": "RocketsPage", "caption": "ROCKETS", "buy": "buy_rocket_pack",
-     "count": 4, "unit": "ROCKETS", "icon": "rocket",
+     "count": 4, "unit": ("ROCKET", "ROCKETS"), "icon": "rocket",
      "packs": [("BuySmall", 3, 100), ("BuyLarge", 10, 300)]},
     {"tab": "MedKitsTab", "page": "MedKitsPage", "caption": "MED KITS", "buy": "buy_medic_pack",
-     "count": 2, "unit": "MED KITS", "icon": "medkit",
+     "count": 2, "unit": ("MED KIT", "MED KITS"), "icon": "medkit",
      "packs": [("BuySmall", 1, 100), ("BuyLarge", 3, 250)]},
     {"tab": "AirStrikesTab", "page": "AirStrikesPage", "caption": "AIR STRIKES",
-     "buy": "buy_air_strike_pack", "count": 3, "unit": "AIR STRIKES", "icon": "jet",
+     "buy": "buy_air_strike_pack", "count": 3, "unit": ("AIR STRIKE", "AIR STRIKES"), "icon": "jet",
      "packs": [("BuySmall", 1, 150), ("BuyLarge", 3, 400)]},
 ]
 PACKS = {t["page"]: t["packs"] for t in TABS}
@@ -134,20 +134,20 @@ def picture(kind, units):
 def pack_button(ids, panel_id, tab, name, units, price, x, ribbons):
     i, price_id = ids.take(), ids.take()
     children = [
-        {"name": "Name", "components": [rect((0.5, 0.5), (0, 94), (360, 40)),
-                                        text(f"{units} {tab['unit']}", 28, "center", TEXT)]},
+        {"name": "Name", "components": [rect((0.5, 0.5), (0, 86), (360, 40)),
+                                        text(f"{units} {tab['unit'][units != 1]}", 28, "center", TEXT)]},
         picture(tab["icon"], units),
         {"name": "PriceRow", "components": [rect((0.5, 0.5), (0, -52), (240, 44))], "children": [
             coin((-50, 0)),
-            {"id": price_id, "name": "Price", "components": [rect((0.5, 0.5), (24, 0), (120, 44)),
+            {"id": price_id, "name": "Price", "components": [rect((0.5, 0.5), (34, 0), (120, 44)),
                                                              text(str(price), 34, "left", GOLD)]}]},
         {"name": "BuyStrip", "components": [rect((0.5, 0.5), (0, -100), (340, 42)), image(BUTTON_GO, False)],
          "children": [{"name": "Caption", "components": [fill_parent(), text("BUY", 26)]}]},
     ]
     if ribbons is not None:
         ribbons.append(ids.take())
-        children.append({"id": ribbons[-1], "name": "Ribbon", "components": [rect((1, 1), (-10, -10), (150, 32), (1, 1)),
-                                                          image(RIBBON, False)],
+        children.append({"id": ribbons[-1], "name": "Ribbon",
+                         "components": [rect((0.5, 1), (0, 0), (170, 30)), image(RIBBON, False)],
                          "children": [{"name": "Caption", "components": [fill_parent(),
                                                                          text("BEST VALUE", 18)]}]})
     return {"id": i, "name": name,
