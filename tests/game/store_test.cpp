@@ -13,6 +13,7 @@
 #include "game/core/game_data.h"
 #include "game/core/names.h"
 #include "game/core/purchases.h"
+#include "game/store/panel_animations.h"
 #include "game/store/store_selection.h"
 #include "game_fixture.h"
 #include "hud_fixture.h"
@@ -307,6 +308,72 @@ TEST_F(Store, APurchaseKilledHalfWayLeavesBothWritesOrNeither) {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// ---- the panel animations -------------------------------------------------------------------
+
+struct AnimationCase {
+    const char* kind;
+    float time_scale;
+    bool shows_next;
+};
+
+// Each animation ends exactly in place within a second, whether time runs or stands still
+// (a level's store), and the scalers then show what waits for them; a scaler timed by a
+// muted sound finishes at once.
+using PanelAnimation = GameTest;
+
+TEST_F(PanelAnimation, EndsInPlaceWhetherTimeRunsOrNot) {
+    const AnimationCase cases[] = {{"popup_scaling", 1, true},
+                                   {"popup_scaling", 0, true},
+                                   {"popup_scaling_disable", 0, true},
+                                   {"curveMove", 1, false},
+                                   {"curveMove", 0, false}};
+    for (const AnimationCase& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.time_scale > 0 ? " running" : " stopped"));
+        world->time().time_scale = c.time_scale;
+        engine::GameObject& next = world->create("Next");
+        engine::GameObject& o = world->create("Panel");
+        o.set_active(false);
+        o.transform().set_local_position({5, 6, 0});
+        game::panel_animation* a = nullptr;
+        if (std::string(c.kind) == "curveMove") {
+            a = o.add_component<game::curveMove>();
+        } else if (std::string(c.kind) == "popup_scaling") {
+            a = o.add_component<game::popup_scaling>();
+        } else {
+            a = o.add_component<game::popup_scaling_disable>();
+        }
+        a->curve = {{0, 0.2f}, {1, 0.5f}};
+        a->speed = 2;
+        a->next_obj = {&next};
+        o.set_active(true);
+        frames(1);
+        EXPECT_FALSE(next.active_self());
+        EXPECT_LT(a->incrementStep, 1);
+        frames(60);
+        EXPECT_GE(a->incrementStep, 1);
+        EXPECT_EQ(next.active_self(), c.shows_next);
+        const engine::Vec3 scale = o.transform().local_scale();
+        const engine::Vec3 at = o.transform().local_position();
+        EXPECT_FLOAT_EQ(scale.x, 1);
+        EXPECT_FLOAT_EQ(at.x, 5);
+        EXPECT_FLOAT_EQ(at.y, 6);
+        world->destroy_immediate(o);
+        world->destroy_immediate(next);
+    }
+    world->time().time_scale = 1;
+
+    game::GameManager1::isSoundMute = true;
+    engine::GameObject& o = world->create("Muted");
+    o.set_active(false);
+    auto* pop = o.add_component<game::popup_scaling>();
+    pop->is_sound_depended = true;
+    o.set_active(true);
+    frames(1);
+    EXPECT_GE(pop->incrementStep, 1);
+    EXPECT_FLOAT_EQ(o.transform().local_scale().x, 1);
+    game::GameManager1::isSoundMute = false;
 }
 
 // ---- the in-level stock ---------------------------------------------------------------------
