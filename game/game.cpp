@@ -29,6 +29,7 @@
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/store/store_types.h"
 #include "game/store/weapon_selection_types.h"
 #include "game/tutorial/tutorial.h"
 #include "game/vehicles/air_strike_movement.h"
@@ -283,6 +284,7 @@ engine::GameHooks make_hooks() {
         register_menu_types();
         register_level_select_types();
         register_weapon_selection_types();
+        register_store_types();
     };
     hooks.parse_option = parse_option;
     hooks.option_error = [] { return option_error(); };

@@ -6,7 +6,7 @@
                                    more games, sharing, quit), the header with the coin, star
                                    and power-up counts, settings (music and sound switches,
                                    look speed, language), level selection, the pre-level
-                                   store and the loading panel
+                                   store (tools/store_layout.py) and the loading panel
 
 Every caption that changes with the interface language carries a language_changer with one
 entry per language index (1 English, 5 Arabic; the others show English).
@@ -30,6 +30,7 @@ import audio_layout
 import content_files
 from hud_layout import BUTTON, BUTTON_GO, CARD, GOLD, PANEL_DIM, TEXT
 from hud_layout import fill_parent, image, rect, ref, text
+import store_layout  # after hud_layout, whose HUD takes the same panel
 
 # ---- the main menu's ids ----
 MAIN_MENU, CAMERA, SHARE_OBJ = 1, 2, 3
@@ -47,6 +48,7 @@ BATTERY_BUTTON, BATTERY_ON, BATTERY_OFF, BATTERY_TEXT = 56, 57, 58, 59
 STORE = 60
 LOADING, LOADING_CAPTION, LOADING_PERCENT, LOADING_BAR_BG, LOADING_BAR = 70, 71, 72, 73, 74
 LEVEL_SELECTION_IDS = range(500, 600)
+STORE_IDS = range(800, 900)  # the store panel's own objects
 
 ENGLISH_INDEX, ARABIC_INDEX, LANGUAGES = 1, 5, 6
 
@@ -344,17 +346,14 @@ def level_selection():
 
 
 def store_panel():
-    """The pre-level store as far as it is built: the chosen level's PLAY and BACK."""
-    return panel(STORE, "StorePanel", [
-        {"name": "Card", "components": [rect((0.5, 0.5), (0, -20), (640, 440)), image(CARD, False)]},
-        label("Title", (0.5, 0.5), (0, 140), (600, 70), "STORE", 52),
-        label("Objective", (0.5, 0.5), (0, 60), (600, 50), "ELIMINATE EVERY ENEMY", 28),
-        button(STORE + 1, "PlayButton", (0.5, 0.5), (0, -50), (320, 96), "PLAY",
-               call("play_btn_pressed", target=STORE, component="pre_level_store"), color=BUTTON_GO, font=40),
-        button(STORE + 2, "BackButton", (0.5, 0.5), (0, -170), (240, 70), "BACK",
-               call("back_pressed", target=STORE, component="pre_level_store")),
-    ], color="#10161fe0", extra=[{"type": "pre_level_store", "loading_panel": ref(LOADING),
-                                  "header_panel": ref(HEADER)}])
+    """The pre-level store (tools/store_layout.py): PLAY loads the picked level, RIFLES opens
+    the weapon selection."""
+    def caption(word, size, color):
+        return words(word, size, color=color) if word in WORDS else [text(word, size, color=color)]
+
+    return store_layout.store_panel(STORE, STORE_IDS, LOADING, header=HEADER,
+                                    level_selection=LEVEL_SELECTION_IDS[0], rifles=True,
+                                    caption=caption)
 
 
 # ---- the weapon selection hook: tools/weapon_layout.py supplies the screen ----
@@ -398,6 +397,7 @@ def main_menu_scene():
         header(),
         loading_panel(),
     ]}
+    store_layout.link_weapon_selection(canvas)
     menu = {"id": MAIN_MENU, "name": "MainMenu", "components": [
         {"type": "main_menu_1", "sound_objs": [ref(CAMERA)],
          "level_selection_panel": ref(LEVEL_SELECTION_IDS[0]), "setting_menu_panel": ref(SETTINGS),

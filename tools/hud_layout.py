@@ -48,7 +48,8 @@ SUCCESS_NEXT, SUCCESS_RESTART, SUCCESS_HOME, DOUBLE_COINS, SHARE = 265, 266, 267
 SUCCESS_DECOR = 270
 FAIL_PANEL, FAIL_RESTART, FAIL_HOME, FAIL_STORE = 280, 281, 282, 283
 DOUBLED_PANEL, DOUBLED_VALUE, DOUBLED_OK = 290, 291, 292
-STORE_PANEL, STORE_BACK = 300, 301
+STORE_PANEL = 300
+STORE_IDS = range(410, 500)  # the store panel's own objects
 LOADING_PANEL, LOADING_CAPTION, LOADING_PERCENT, LOADING_BAR_BG, LOADING_BAR = 310, 311, 312, 313, 314
 LOOKS = 320
 HEALTH_RED, HEALTH_BLUE = 321, 322
@@ -329,11 +330,9 @@ def doubled_panel():
 
 
 def store_panel():
-    return panel(STORE_PANEL, "StorePanel", [
-        label(302, "Title", (0.5, 0.5), (0, 200), (600, 70), "STORE", 56),
-        button(STORE_BACK, "BackButton", (0.5, 0.5), (0, -200), (200, 70), "BACK",
-               call("back_pressed", target=STORE_PANEL, component="store_panel_stand_in")),
-    ], color="#10161ff0", extra=[{"type": "store_panel_stand_in"}])
+    """The power-up store (tools/store_layout.py): PLAY goes back to play."""
+    import store_layout  # it takes its widget helpers from this file
+    return store_layout.store_panel(STORE_PANEL, STORE_IDS, LOADING_PANEL)
 
 
 def loading_panel():

@@ -106,6 +106,7 @@ inline const engine::NameId SwitchGun{"SwitchGun"};
 inline const engine::NameId Reload{"Reload"};
 inline const engine::NameId fov_radial_slider_value{"fov_radial_slider_value"};
 inline const engine::NameId zoom_pressed{"zoom_pressed"};
+inline const engine::NameId update_rocket{"update_rocket"};
 
 // ---- to the golden bullet and the camera that flies with it ----
 inline const engine::NameId set_final_target{"set_final_target"};
@@ -127,6 +128,8 @@ inline const engine::NameId set_bullet_active{"set_bullet_active"};
 inline const engine::NameId sprite_swap2{"sprite_swap2"};
 inline const engine::NameId open_store_panel_no{"open_store_panel_no"};
 inline const engine::NameId set_prev_panel{"set_prev_panel"};
+inline const engine::NameId back_pressed{"back_pressed"};
+inline const engine::NameId success_effect_completed{"success_effect_completed"};
 inline const engine::NameId start_loading{"start_loading"};
 inline const engine::NameId start_loading_loaded{"start_loading_loaded"};
 // The weapon selection screen's: an upgrade row asks it to redraw the coins, an equip button

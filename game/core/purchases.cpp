@@ -1,5 +1,7 @@
 #include "game/core/purchases.h"
 
+#include <utility>
+
 #include "game/core/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
@@ -10,6 +12,11 @@ namespace {
 std::vector<Purchase>& log_of_purchases() {
     static std::vector<Purchase> list;
     return list;
+}
+
+std::function<void()>& seam() {
+    static std::function<void()> fn;
+    return fn;
 }
 
 }  // namespace
@@ -26,6 +33,7 @@ bool buy(std::string_view item, int price, const std::function<void()>& goods) {
         const int coins = prefs.get_int(keys::total_coins, 0);
         if (coins < price) return;
         prefs.set_int(keys::total_coins, coins - price);
+        if (seam()) seam()();
         if (goods) goods();
         bought = true;
     });
@@ -34,6 +42,10 @@ bool buy(std::string_view item, int price, const std::function<void()>& goods) {
         engine::Log::info("store: bought " + std::string(item) + " for " + std::to_string(price));
     }
     return bought;
+}
+
+void set_purchase_seam(std::function<void()> fn) {
+    seam() = std::move(fn);
 }
 
 const std::vector<Purchase>& purchases() {

@@ -20,6 +20,10 @@ struct Purchase {
 // result is false. A negative price is refused as a content error.
 bool buy(std::string_view item, int price, const std::function<void()>& goods);
 
+// A test's seam: runs inside every purchase, after the price is taken and before the goods
+// are written (to stop the process there). Empty in the game.
+void set_purchase_seam(std::function<void()> seam);
+
 // This process's purchases, oldest first.
 const std::vector<Purchase>& purchases();
 void clear_purchases();

@@ -10,6 +10,7 @@
 #include "game/core/pref_keys.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/hud_stand_ins.h"
+#include "game/store/store_selection.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
@@ -112,7 +113,7 @@ void main_menu_1::update() {
 
 bool main_menu_1::back_pressed() {
     if (shown(store_panel)) {
-        if (auto* store = store_panel.get()->get_component<pre_level_store>()) {
+        if (auto* store = store_panel.get()->get_component<store_selection>()) {
             store->back_pressed();
         } else {
             show(store_panel, false);
@@ -277,32 +278,6 @@ void main_menu_1::Hide_Banner() {
 
 void main_menu_1::show_ad_with_date_checker(const std::string& ad_is) {
     screen_ads::show_ad_with_date_checker(ad_is);
-}
-
-// ---- pre_level_store ------------------------------------------------------------------
-
-void pre_level_store::reflect(engine::Reflect<pre_level_store>& r) {
-    r.field("loading_panel", &pre_level_store::loading_panel);
-    r.field("header_panel", &pre_level_store::header_panel);
-    r.on<&pre_level_store::play_btn_pressed>("play_btn_pressed");
-    r.on<&pre_level_store::back_pressed>("back_pressed");
-}
-
-void pre_level_store::play_btn_pressed() {
-    show(header_panel, false);
-    engine::GameObject* panel = loading_panel.get();
-    if (panel == nullptr) {
-        engine::Log::info("store: no loading panel");
-        return;
-    }
-    panel->set_active(true);
-    panel->send_message(msg::start_loading, std::string("assult_scene"));
-}
-
-void pre_level_store::back_pressed() {
-    game_object().set_active(false);
-    if (engine::GameObject* cam = world().find_with_tag(tag::MainCamera))
-        cam->send_message(msg::Click);
 }
 
 }  // namespace game

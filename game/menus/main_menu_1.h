@@ -73,17 +73,4 @@ class main_menu_1 : public engine::Component {
     void update_sound_objs();
 };
 
-// The pre-level store as the menu uses it until the store is built: its play button loads
-// the chosen level behind the loading panel, its back button closes it.
-class pre_level_store : public engine::Component {
-  public:
-    engine::ObjectRef loading_panel;
-    engine::ObjectRef header_panel;
-
-    void play_btn_pressed();
-    void back_pressed();
-
-    static void reflect(engine::Reflect<pre_level_store>& r);
-};
-
 }  // namespace game

@@ -9,8 +9,8 @@
 namespace game {
 
 void register_menu_types() {
-    engine::register_types<fake_loading, main_menu_1, pre_level_store, show_values, sprite_switch,
-                           language_changer, battery_saver_switch>();
+    engine::register_types<fake_loading, main_menu_1, show_values, sprite_switch, language_changer,
+                           battery_saver_switch>();
 }
 
 }  // namespace game

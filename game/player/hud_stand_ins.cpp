@@ -47,24 +47,4 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string&) 
     game_object().set_active(false);
 }
 
-void store_panel_stand_in::reflect(engine::Reflect<store_panel_stand_in>& r) {
-    r.on<&store_panel_stand_in::open_store_panel_no>("open_store_panel_no");
-    r.on<&store_panel_stand_in::set_prev_panel>("set_prev_panel");
-    r.on<&store_panel_stand_in::back_pressed>("back_pressed");
-}
-
-void store_panel_stand_in::open_store_panel_no(int page_no) {
-    page = page_no;
-    ++open_requests;
-}
-
-void store_panel_stand_in::set_prev_panel(engine::GameObject* panel) {
-    prev_panel = panel;
-}
-
-void store_panel_stand_in::back_pressed() {
-    game_object().set_active(false);
-    if (engine::GameObject* p = prev_panel.get()) p->set_active(true);
-}
-
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// What the HUD needs from the date check, the link table, sharing, the rewarded-video offer
-// and the store panel, in the small form the level scene uses until those pieces arrive.
+// What the HUD needs from the date check, the link table, sharing and the rewarded-video
+// offer, in the small form the level scene uses until those pieces arrive.
 // Each keeps the names and entry points the rest of the game calls, so the real ones
 // replace these without touching their callers.
 
@@ -51,21 +51,6 @@ class reward_video_interface : public engine::Component {
     void CompleteMethod(bool completed, const std::string& advertiser);
 
     static void reflect(engine::Reflect<reward_video_interface>& r);
-};
-
-// The in-level store panel as the HUD opens it: the page asked for and the panel to go
-// back to. Its back button returns there.
-class store_panel_stand_in : public engine::Component {
-  public:
-    int page = -1;
-    int open_requests = 0;
-    engine::ObjectRef prev_panel;
-
-    void open_store_panel_no(int page_no);
-    void set_prev_panel(engine::GameObject* panel);
-    void back_pressed();
-
-    static void reflect(engine::Reflect<store_panel_stand_in>& r);
 };
 
 }  // namespace game

@@ -261,9 +261,16 @@ void InGameGUI::switch_gun() {
 void InGameGUI::update() {
     // A game left for another window pauses, as a phone's game does when it goes behind.
     const bool focused = engine::Screen::focused;
-    if (was_focused_ && !focused && Mode == 0) paused_btn_pressed();
+    // The store stops time itself while it is open and takes the back key.
+    engine::GameObject* store_open = store_panel.get();
+    if (store_open != nullptr && !store_open->active_in_hierarchy()) store_open = nullptr;
+    if (was_focused_ && !focused && Mode == 0 && store_open == nullptr) paused_btn_pressed();
     was_focused_ = focused;
     if (!engine::Input::instance().key_pressed(engine::Key::Escape)) return;
+    if (store_open != nullptr) {
+        store_open->send_message(msg::back_pressed);
+        return;
+    }
     if (Mode == 0) {
         paused_btn_pressed();
     } else if (Mode == 1) {

@@ -92,10 +92,12 @@ void store_item_controller::bombard_enemies() {
     consume_air_strike();
 }
 
+// The HUD is brought up to date even when there was none to spend.
 void store_item_controller::consume_air_strike() {
-    if (air_strike_count <= 0) return;
-    --air_strike_count;
-    engine::Prefs::instance().set_int(keys::air_strike_count, air_strike_count);
+    if (air_strike_count > 0) {
+        --air_strike_count;
+        engine::Prefs::instance().set_int(keys::air_strike_count, air_strike_count);
+    }
     push_counts();
 }
 

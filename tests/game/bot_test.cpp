@@ -194,7 +194,11 @@ TEST_F(LevelPlay, EveryControlAnswersAClickAtItsDrawnPlace) {
          {overlay + "FailPanel/HomeButton", overlay + "FailPanel/RestartButton",
           overlay + "FailPanel/StoreButton"}},
         {"DoubledPanel", {overlay + "DoubledPanel/Box/OkButton"}},
-        {"StorePanel", {overlay + "StorePanel/BackButton"}},
+        {"StorePanel",
+         {overlay + "StorePanel/BackButton", overlay + "StorePanel/PlayButton",
+          overlay + "StorePanel/Tabs/RocketsTab", overlay + "StorePanel/Tabs/MedKitsTab",
+          overlay + "StorePanel/Tabs/AirStrikesTab", overlay + "StorePanel/RocketsPage/BuySmall",
+          overlay + "StorePanel/RocketsPage/BuyLarge"}},
     };
     frames(2);
     click(overlay + "StartPanel/StartButton", 40);  // fire, crosshair and play panel appear
@@ -205,6 +209,7 @@ TEST_F(LevelPlay, EveryControlAnswersAClickAtItsDrawnPlace) {
             panel = world->find("InGameGUI/HUDOverlay")->find_child(st.panel);
             ASSERT_NE(panel, nullptr);
             panel->set_active(true);
+            frames(20);  // a panel that grows into place has settled
         }
         for (const std::string& path : st.controls) {
             SCOPED_TRACE(path);

@@ -26,6 +26,7 @@
 #include "game/player/in_game_gui.h"
 #include "game/player/player_health_types.h"
 #include "game/scenery/scenery_types.h"
+#include "game/store/store_types.h"
 #include "game/store/weapon_selection_types.h"
 #include "game/tutorial/tutorial.h"
 #include "game/vehicles/explosive_types.h"
@@ -104,6 +105,7 @@ class GameTest : public ::testing::Test {
         game::register_menu_types();
         game::register_level_select_types();
         game::register_weapon_selection_types();
+        game::register_store_types();
         engine::register_types<cue_probe>();
         engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
         engine::Log::set_echo(false);

@@ -14,6 +14,7 @@
 #include "game/player/player_damage_controller.h"
 #include "game/player/store_item_controller.h"
 #include "game/player/success_animator.h"
+#include "game/store/store_selection.h"
 #include "game/weapon/gun.h"
 #include "game_fixture.h"
 #include "platform/render/camera.h"
@@ -170,7 +171,7 @@ class HudTest : public GameTest {
         gui->doubled_panel = &doubled;
         gui->double_coins_text = &label("DoubledCoins", &doubled);
         engine::GameObject& store_panel = make("StorePanel", &h, false);
-        store = store_panel.add_component<game::store_panel_stand_in>();
+        store = store_panel.add_component<game::store_selection>();
         gui->store_panel = &store_panel;
         engine::GameObject& loading = make("LoadingPanel", &h, false);
         loading.add_component<game::loading_text>();
@@ -192,7 +193,7 @@ class HudTest : public GameTest {
     game::InGameGUI* gui = nullptr;
     game::GameManager* manager = nullptr;
     game::store_item_controller* controller = nullptr;
-    game::store_panel_stand_in* store = nullptr;
+    game::store_selection* store = nullptr;
     game::player_damage_controller* player = nullptr;
     hud_probe* camera = nullptr;
     hud_probe* player_probe = nullptr;

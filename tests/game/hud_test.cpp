@@ -95,8 +95,7 @@ TEST_F(HudTest, EmptyStockOpensTheStoreOnItsPage) {
         build(0, 0);
         gui->game_object().send_message(c.button);
         EXPECT_TRUE(active(gui->store_panel));
-        EXPECT_EQ(store->page, c.page);
-        EXPECT_EQ(store->open_requests, 2);
+        EXPECT_EQ(store->panel_to_activate, c.page);
         EXPECT_EQ(store->prev_panel, gui->ingame_penel);
         EXPECT_FALSE(active(gui->ingame_penel));
         EXPECT_EQ(world->find_with_tag("jet"), nullptr);
