@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "game/ads/ad_dump.h"
 #include "game/audio/audio_types.h"
 #include "game/audio/interactive_sound_player.h"
 #include "game/audio/music_and_click.h"
@@ -223,6 +224,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
         bought.push_back({{"item", p.item}, {"price", p.price}});
     out["purchases"] = std::move(bought);
     add_audio_dump(world, out);
+    out["ads"] = ads_dump();
 }
 
 }  // namespace
