@@ -3,12 +3,15 @@
 
 #include <cstdlib>
 
+#include "game/ads/ad_dump.h"
+#include "game/ads/advertisements.h"
 #include "game/bot/campaign_bot.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_starter.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/player/player_damage_controller.h"
 #include "platform/input/input_system.h"
+#include "platform/services/test_ad_network.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -351,6 +354,30 @@ TEST_F(Campaign, TheBotTapsFromTheFirstScreenThroughTwoLevels) {
     EXPECT_GE(bot.levels_won(), 1);
     EXPECT_FALSE(engine::Log::contains("has no receiver"));
     EXPECT_FALSE(engine::Log::contains("no level button"));
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// A won level 1 asks, on its end screen, for the mediated interstitial the screens' table
+// names for the level end; the test network's interstitial comes up and a click closes it.
+TEST_F(LevelPlay, AWonLevelsEndScreenAsksForTheMediatedInterstitial) {
+    game::Advertisements::initialized = false;
+    game::Advertisements::Instance()->Initialize();
+    ShootingBot bot(ShootingBot::Mode::Play);
+    ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, true));
+    const auto dump = game::ads_dump();
+    EXPECT_EQ(dump["requests"]["interstitial"], 1);  // none at the start of level 1
+    EXPECT_EQ(dump["networks"]["Unity"]["interstitial"]["shows"], 1);
+    EXPECT_EQ(dump["networks"]["Unity"]["interstitial"]["fills"], 1);
+    engine::GameObject* close = engine::TestAdNetwork::existing()->open_close_button();
+    ASSERT_NE(close, nullptr);
+    click(close->path());
+    EXPECT_EQ(engine::TestAdNetwork::existing()->open_close_button(), nullptr);
+    EXPECT_TRUE(world->find("InGameGUI/HUDOverlay/SuccessPanel/NextButton")->active_in_hierarchy());
 }
 
 }  // namespace
