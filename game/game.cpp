@@ -8,6 +8,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "game/ads/ad_dump.h"
+#include "game/ads/advertisements.h"
 #include "game/audio/audio_types.h"
 #include "game/audio/interactive_sound_player.h"
 #include "game/audio/music_and_click.h"
@@ -141,6 +143,8 @@ void on_start(engine::World& world, const engine::AppOptions&) {
     if (o.level < 0 || world.scenes().active_scene() == kLevelScene) return;
     // The level is played on a store set up as the start-up leaves it.
     if (auto* startup = world.find_object_of_type<preloadingscene>()) startup->set_player_prefs();
+    // The first scene's start-up is skipped, and with it the ads' start: start them here.
+    if (auto* ads = Advertisements::Instance()) ads->Initialize();
     GameManager::level_no = o.level;
     if (!world.scenes().load_now(kLevelScene)) {
         engine::Log::error("--level: the level scene did not load");
@@ -246,6 +250,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     out["purchases"] = std::move(bought);
     add_weapon_dump(world, out);
     add_audio_dump(world, out);
+    out["ads"] = ads_dump();
 }
 
 }  // namespace

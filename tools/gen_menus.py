@@ -160,6 +160,15 @@ def camera(i):
 
 # ---- the first scene ----
 
+
+# The audience network's placements on the ads object (their ids are the network's test ids).
+AUDIENCE_PLACEMENTS = [
+    {"type": "FB_InterstitialAdScene", "fb_ins_id": "fb-test-interstitial",
+     "fb_fill_id": "fb-test-fill"},
+    {"type": "Fb_Rect_banner", "rect_fb_id": "fb-test-rectangle"},
+    {"type": "Fb_custom_banner", "Fb_custom_banner_id": "fb-test-banner"},
+]
+
 def preloading_scene():
     bar_frame = {"name": "BarFrame", "components": [rect((0.5, 0), (0, 130), (748, 36)),
                                                    image("#ffffff30", False)]}
@@ -197,7 +206,7 @@ def preloading_scene():
                 "type": "preloadingscene", "can_show_direct_rate_us": True, "doNotIncreaseCoins": False,
                 "doNotAlterDateChecker": False, "ads_obj": ref(2), "loading_panel": ref(3),
                 "dialog": ref(4), "date_checker": None}]},
-            {"id": 2, "name": "AdsObject", "tag": "ads_obj"},
+            {"id": 2, "name": "AdsObject", "tag": "ads_obj", "components": AUDIENCE_PLACEMENTS},
             camera(6),
             {"id": 5, "name": "Canvas", "components": [{"type": "UiCanvas"}],
              "children": [backdrop(), title_picture(90), loading, dialog]},

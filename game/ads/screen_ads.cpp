@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "game/ads/banner_manager.h"
+
 namespace game::screen_ads {
 
 std::optional<SupportedAdvertisers> network_for_key(std::string_view ad_is) {
@@ -36,11 +38,11 @@ void show_ad_with_date_checker(std::string_view ad_is) {
 }
 
 void Show_Banner() {
-    if (Advertisements* ads = Advertisements::Instance()) ads->ShowBanner();
+    if (BannerManager* b = BannerManager::Instance()) b->Show_Banner();
 }
 
 void Hide_Banner() {
-    if (Advertisements* ads = Advertisements::Instance()) ads->HideBanner();
+    if (BannerManager* b = BannerManager::Instance()) b->Hide_Banner();
 }
 
 }  // namespace game::screen_ads

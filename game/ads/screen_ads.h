@@ -1,6 +1,8 @@
 #pragma once
 // The ad calls the screens make (level start-up, HUD, main menu): an interstitial by
-// network key or by the mediation's own choice, and the banner on and off.
+// network key or by the mediation's own choice, and the banner on and off through the
+// banner front end. The game's own calls pass no key, so every interstitial it asks for is
+// the mediated one.
 
 #include <optional>
 #include <string_view>

@@ -10,6 +10,7 @@
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/test_ad_network.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -95,7 +96,13 @@ void CampaignBot::in_level(engine::World& world) {
 
 void CampaignBot::after_frame(engine::World& world) {
     if (!finished_) {
-        if (wait_ > 0) {
+        // An ad on screen is closed first, by its close button, as a person would.
+        engine::TestAdNetwork* ads = engine::TestAdNetwork::existing();
+        GameObject* close = ads && wait_ == 0 ? ads->open_close_button() : nullptr;
+        if (close) {
+            script_.tap_object(close->path(), ShootingBot::kButtonFinger);
+            wait_ = kMenuPause;
+        } else if (wait_ > 0) {
             --wait_;
         } else if (world.scenes().active_scene() == "main_menu") {
             in_menu(world);

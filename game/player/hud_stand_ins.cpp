@@ -26,25 +26,4 @@ void Share::share_game() {
     engine::Log::info("share: no share sheet on this platform");
 }
 
-void reward_video_interface::reflect(engine::Reflect<reward_video_interface>& r) {
-    r.field("is_double_coins", &reward_video_interface::is_double_coins);
-    r.on<&reward_video_interface::double_coins_pressed>("double_coins_pressed");
-}
-
-void reward_video_interface::double_coins_pressed() {
-    if (is_double_coins) game_object().set_active(false);
-    // No rewarded-video network is behind this build, so the answer never comes.
-    engine::Log::info("rewarded video: none ready");
-}
-
-void reward_video_interface::CompleteMethod(bool completed, const std::string&) {
-    if (!completed) return;
-    if (!is_double_coins) return;
-    engine::GameObject* hud = world().find_with_tag(tag::ingamegui);
-    if (hud != nullptr) ingameGUI_script = hud->ref();
-    if (InGameGUI* gui = hud != nullptr ? hud->get_component<InGameGUI>() : nullptr)
-        gui->reward_video_add_coins();
-    game_object().set_active(false);
-}
-
 }  // namespace game

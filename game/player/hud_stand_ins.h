@@ -1,8 +1,7 @@
 #pragma once
-// What the HUD needs from the date check, the link table, sharing and the rewarded-video
-// offer, in the small form the level scene uses until those pieces arrive.
-// Each keeps the names and entry points the rest of the game calls, so the real ones
-// replace these without touching their callers.
+// What the HUD needs from the date check, the link table and sharing, in the small form the
+// level scene uses until those pieces arrive. Each keeps the names and entry points the rest
+// of the game calls, so the real ones replace these without touching their callers.
 
 #include <string>
 #include <string_view>
@@ -37,20 +36,6 @@ class Share : public engine::Component {
     int share_requests = 0;
     void share_game();
     static void reflect(engine::Reflect<Share>& r);
-};
-
-// The double-coins offer on the end screen: it asks for a rewarded video and, once a video
-// was watched to the end, has the HUD pay the level's coins once more.
-class reward_video_interface : public engine::Component {
-  public:
-    bool is_double_coins = true;
-    engine::ObjectRef ingameGUI_script;
-
-    void double_coins_pressed();
-    // The ad layer's answer; nothing unless the video was completed.
-    void CompleteMethod(bool completed, const std::string& advertiser);
-
-    static void reflect(engine::Reflect<reward_video_interface>& r);
 };
 
 }  // namespace game

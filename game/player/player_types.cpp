@@ -10,7 +10,7 @@ namespace game {
 
 void register_player_types() {
     engine::register_types<InGameGUI, store_item_controller, Success_animator, sprite_swap,
-                           loading_text, Share, reward_video_interface>();
+                           loading_text, Share>();
 }
 
 }  // namespace game

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "game/ads/ad_dump.h"
+#include "game/ads/advertisements.h"
 #include "game/bot/campaign_bot.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_starter.h"
@@ -12,6 +14,7 @@
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/player/player_damage_controller.h"
 #include "platform/input/input_system.h"
+#include "platform/services/test_ad_network.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -454,6 +457,30 @@ TEST_F(Campaign, TheShopperSpendsOnlyWhatItEarnedAndTheLevelGetsWhatItBought) {
     EXPECT_EQ(holder->CurrentGun->clip_level, prefs().get_int("weapon_" + n + "_clipsize"));
     EXPECT_EQ(holder->CurrentGun->stability_level, prefs().get_int("weapon_" + n + "_stability"));
     EXPECT_FALSE(engine::Log::contains("has no receiver"));
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// A won level 1 asks, on its end screen, for the mediated interstitial the screens' table
+// names for the level end; the test network's interstitial comes up and a click closes it.
+TEST_F(LevelPlay, AWonLevelsEndScreenAsksForTheMediatedInterstitial) {
+    game::Advertisements::initialized = false;
+    game::Advertisements::Instance()->Initialize();
+    ShootingBot bot(ShootingBot::Mode::Play);
+    ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, true));
+    const auto dump = game::ads_dump();
+    EXPECT_EQ(dump["requests"]["interstitial"], 1);  // none at the start of level 1
+    EXPECT_EQ(dump["networks"]["Unity"]["interstitial"]["shows"], 1);
+    EXPECT_EQ(dump["networks"]["Unity"]["interstitial"]["fills"], 1);
+    engine::GameObject* close = engine::TestAdNetwork::existing()->open_close_button();
+    ASSERT_NE(close, nullptr);
+    click(close->path());
+    EXPECT_EQ(engine::TestAdNetwork::existing()->open_close_button(), nullptr);
+    EXPECT_TRUE(world->find("InGameGUI/HUDOverlay/SuccessPanel/NextButton")->active_in_hierarchy());
 }
 
 }  // namespace

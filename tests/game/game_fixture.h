@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/ad_adapters.h"
 #include "game/audio/audio_types.h"
 #include "game/core/core_types.h"
 #include "game/core/game_data.h"
@@ -57,6 +58,14 @@ inline json ref(int id) {
 // A point object with a local id at a position.
 inline json point(int id, const std::string& name, float x, float y, float z) {
     return json{{"id", id}, {"name", name}, {"position", {x, y, z}}};
+}
+
+// The ad requests the screens made since the test began.
+inline int interstitial_requests() {
+    return game::ad_stats().requests[static_cast<int>(game::SupportedAdTypes::Interstitial)];
+}
+inline int banner_requests() {
+    return game::ad_stats().requests[static_cast<int>(game::SupportedAdTypes::Banner)];
 }
 
 // Notes the cue and hand-over messages that reach its object, in order.
@@ -119,6 +128,7 @@ class GameTest : public ::testing::Test {
         // The slot outlives a test's world; the game itself has only the one world.
         game::Singleton<game::game_data>::set_mInstance(nullptr);
         game::enemy_spawner::max_rockets = 0;
+        game::ad_stats() = {};
     }
     void TearDown() override {
         world.reset();

@@ -174,9 +174,9 @@ TEST_F(HudTest, LosingTheWindowsFocusInPlayPauses) {
 
 TEST_F(HudTest, PauseFreezesTheGameAndResumeReturnsToPlay) {
     build();
-    const int shows = ads()->banner_shows;
-    const int hides = ads()->banner_hides;
-    const int interstitials = ads()->interstitial_requests;
+    const int shows = banner_requests();
+    const int hides = game::ad_stats().banner_hides;
+    const int interstitials = interstitial_requests();
 
     gui->paused_btn_pressed();
     EXPECT_EQ(world->time().time_scale, 0.0f);
@@ -184,8 +184,8 @@ TEST_F(HudTest, PauseFreezesTheGameAndResumeReturnsToPlay) {
     EXPECT_TRUE(active(gui->pause_panel));
     EXPECT_TRUE(active(gui->adv_obj));
     EXPECT_FALSE(active(gui->ingame_penel));
-    EXPECT_EQ(ads()->banner_shows, shows + 1);
-    EXPECT_EQ(ads()->interstitial_requests, interstitials + 1);  // no release check
+    EXPECT_EQ(banner_requests(), shows + 1);
+    EXPECT_EQ(interstitial_requests(), interstitials + 1);  // no release check
     EXPECT_EQ(camera->count("play_click_sound"), 1);
 
     gui->resume_pressed();
@@ -194,7 +194,7 @@ TEST_F(HudTest, PauseFreezesTheGameAndResumeReturnsToPlay) {
     EXPECT_FALSE(active(gui->pause_panel));
     EXPECT_FALSE(active(gui->adv_obj));
     EXPECT_TRUE(active(gui->ingame_penel));
-    EXPECT_EQ(ads()->banner_hides, hides + 1);
+    EXPECT_EQ(game::ad_stats().banner_hides, hides + 1);
     EXPECT_EQ(camera->count("Click"), 1);
 
     // Behind the start panel the game is already frozen; pausing must not start it.

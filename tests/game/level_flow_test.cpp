@@ -215,14 +215,14 @@ TEST_F(LevelFlow, FrozenBehindTheStartPanel) {
     EXPECT_EQ(gui()->Mode, -1);
     EXPECT_EQ(world->find("HUD/Crosshair"), nullptr);  // hidden until play
     EXPECT_EQ(level_text(), "1");
-    EXPECT_EQ(ads()->interstitial_requests, 0);  // none before level 2
+    EXPECT_EQ(interstitial_requests(), 0);  // none before level 2
 }
 
 TEST_F(LevelFlow, StartButtonPressedTwiceStartsPlayOnce) {
     make_level();
     load("level");
     frames(1);
-    const int hides = ads()->banner_hides;
+    const int hides = game::ad_stats().banner_hides;
     tap_start();
     EXPECT_EQ(world->time().time_scale, 1.0f);
     EXPECT_EQ(gui()->Mode, 0);
@@ -231,14 +231,14 @@ TEST_F(LevelFlow, StartButtonPressedTwiceStartsPlayOnce) {
     EXPECT_NE(world->find("HUD/Canvas/TipsPanel"), nullptr);      // level 1
     EXPECT_NE(world->find("HUD/Canvas/TutorialPanel"), nullptr);  // "tut" is not 3
     EXPECT_FALSE(starter()->enabled());
-    EXPECT_EQ(ads()->banner_hides, hides + 1);
+    EXPECT_EQ(game::ad_stats().banner_hides, hides + 1);
     EXPECT_EQ(engine::Log::count("tut_manager not found"), 1u);
 
     // A second press reaches the (now disabled) start-up and only hides the banner again.
     world->find("HUD/Canvas/TutorialPanel")->set_active(false);
     world->time().time_scale = 0.5f;
     hud()->send_message("start_the_game");
-    EXPECT_EQ(ads()->banner_hides, hides + 2);
+    EXPECT_EQ(game::ad_stats().banner_hides, hides + 2);
     EXPECT_EQ(world->time().time_scale, 0.5f);
     EXPECT_EQ(world->find("HUD/Canvas/TutorialPanel"), nullptr);
     EXPECT_EQ(engine::Log::count("tut_manager not found"), 1u);
@@ -261,7 +261,7 @@ TEST_F(LevelFlow, LaterLevelAsksForAnInterstitialAndSkipsFinishedTutorial) {
     GameManager::level_no = 2;
     load("level");
     frames(1);
-    EXPECT_EQ(ads()->interstitial_requests, 1);
+    EXPECT_EQ(interstitial_requests(), 1);
     EXPECT_EQ(level_text(), "2");
     tap_start();
     EXPECT_EQ(world->find("HUD/Canvas/TipsPanel"), nullptr);

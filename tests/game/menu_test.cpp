@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/services/arabic.h"
+#include "platform/services/test_ad_network.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -420,6 +421,9 @@ TEST_F(MenuPath, FirstScreenToALevelAndHomeAgain) {
     world->find_with_tag("ingamegui")->send_message(game::msg::game_is_ended, false);
     frames(200);
     ASSERT_TRUE(shown("InGameGUI/HUDOverlay/FailPanel"));
+    // The end screen's interstitial is up first; a person closes it.
+    ASSERT_NE(engine::TestAdNetwork::existing()->open_close_button(), nullptr);
+    tap(engine::TestAdNetwork::existing()->open_close_button()->path().c_str());
     tap("InGameGUI/HUDOverlay/FailPanel/HomeButton");
     EXPECT_TRUE(shown("InGameGUI/HUDOverlay/LoadingPanel"));
     ASSERT_TRUE(reach("main_menu", 60));
