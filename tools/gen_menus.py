@@ -401,8 +401,9 @@ def main_menu_scene():
                         text("AD", 20, color="#ffffff80")]},
         settings_panel(),
         level_selection(),
-        store_panel(),
+        # The store opens over the weapon selection, and its BACK goes back to it.
         *weapon_selection(),
+        store_panel(),
         header(),
         loading_panel(),
     ]}

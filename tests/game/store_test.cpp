@@ -165,6 +165,13 @@ TEST_F(Store, MenuPlayLoadsTheLevelAndBackLeavesTheLevelSelection) {
     EXPECT_FALSE(shown("MenuCanvas/StorePanel"));
     EXPECT_TRUE(shown("MenuCanvas/Weapon_Selection"));
     frames(20);
+    // Its STORE opens the store over it (a click lands on the store, not the rifles under
+    // it), and the store's BACK comes back to the rifles.
+    tap("MenuCanvas/Weapon_Selection/MainPage/StoreButton");
+    frames(20);
+    tap(kMenuStore + "BackButton");
+    EXPECT_FALSE(shown("MenuCanvas/StorePanel"));
+    EXPECT_TRUE(shown("MenuCanvas/Weapon_Selection"));
     tap("MenuCanvas/Weapon_Selection/MainPage/BackButton");
     EXPECT_FALSE(shown("MenuCanvas/Weapon_Selection"));
     EXPECT_EQ(engine::Log::count("store: no weapon selection panel"), 0);
