@@ -1,5 +1,5 @@
 #pragma once
-// What the HUD needs from the date check, the link table, sharing, the rewarded-video offer
+// What the HUD needs from the date check, the link table, the rewarded-video offer
 // and the store panel, in the small form the level scene uses until those pieces arrive.
 // Each keeps the names and entry points the rest of the game calls, so the real ones
 // replace these without touching their callers.
@@ -22,21 +22,13 @@ struct read_date {
     static inline bool& dev_release = screen_ads::release_mode;
 };
 
-// The game's store and more-games links; `open` hands one to the system browser.
+// The game's store and more-games links; `open` hands one to the system browser (https only,
+// never through a shell).
 struct links {
     static inline std::string rate_us_link;
     static inline std::string more_games_link;
     static inline std::string more_games_link1;
-    // This build has no browser hand-off: the request is logged.
     static void open(std::string_view url);
-};
-
-// Sharing the game from the end screen and the main menu; only phones have a share sheet.
-class Share : public engine::Component {
-  public:
-    int share_requests = 0;
-    void share_game();
-    static void reflect(engine::Reflect<Share>& r);
 };
 
 // The double-coins offer on the end screen: it asks for a rewarded video and, once a video
