@@ -64,7 +64,7 @@ def image(color, raycast=True):
 def share_notice(i):
     """The line that says where the shared text went; Share shows it for a few seconds."""
     return {"id": i, "name": "ShareNotice", "active": False,
-            "components": [rect((0.5, 0), (0, 120), (720, 56)), image("#000000d0", False)],
+            "components": [rect((0.5, 1), (0, -130), (720, 56)), image("#000000d0", False)],
             "children": [{"name": "Caption", "components": [fill_parent(), text("", 26)]}]}
 
 
