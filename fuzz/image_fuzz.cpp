@@ -1,4 +1,5 @@
-// Feeds its bytes to the picture decoder the texture library uses for content/pictures.
+// Feeds its bytes to the picture decoder the texture library uses for content/pictures, and
+// to the one downloaded pictures go through (with its smaller size limit).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,5 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Texture texture;
     std::string error;
     engine::decode_image(data, size, texture, error);
+    engine::Texture downloaded;
+    engine::decode_image(data, size, downloaded, error, 256);
     return 0;
 }

@@ -76,6 +76,8 @@ void read_all(const Prefs& p) {
             check(p.get_string(key, "\x01") == *s, "string");
         (void)p.get_float(key);
     }
+    // The analytics records a file may hold, read as the game reads them back.
+    (void)p.records();
 }
 
 const fs::path& work_dir() {

@@ -48,6 +48,7 @@
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
+#include "platform/services/analytics.h"
 
 namespace game {
 
@@ -222,6 +223,18 @@ void add_weapon_dump(engine::World& world, nlohmann::json& out) {
                      {"stability", g->stability_level}};
 }
 
+// The run's analytics events in order, each with its values.
+void add_analytics_dump(nlohmann::json& out) {
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& e : engine::Analytics::instance().run_events()) {
+        nlohmann::json values = nlohmann::json::object();
+        for (const auto& [key, value] : e.values)
+            values[key] = value;
+        events.push_back({{"event", e.name}, {"values", std::move(values)}});
+    }
+    out["analytics"] = std::move(events);
+}
+
 void add_dump(engine::World& world, nlohmann::json& out) {
     out["level"] = GameManager::level_no;
     out["counters"] = {
@@ -251,6 +264,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     add_weapon_dump(world, out);
     add_audio_dump(world, out);
     out["ads"] = ads_dump();
+    add_analytics_dump(out);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ import sys
 
 import audio_layout
 import content_files
+import promotion_layout
 from hud_layout import BUTTON, BUTTON_GO, CARD, GOLD, PANEL_DIM, TEXT
 from hud_layout import fill_parent, image, rect, ref, text
 import store_layout  # after hud_layout, whose HUD takes the same panel
@@ -198,7 +199,7 @@ def preloading_scene():
                                text("Show ads picked for you?", 30)]},
                            consent_button(8, "YesButton", -130, "YES", True),
                            consent_button(9, "NoButton", 130, "NO", False)]}
-    return {
+    return promotion_layout.hook_preloading({
         "comment": "The first scene: consent, the ad mediation, the first-run defaults, then the main menu "
                    "behind the 5 s loading bar. Written by tools/gen_menus.py.",
         "objects": [
@@ -211,7 +212,7 @@ def preloading_scene():
             {"id": 5, "name": "Canvas", "components": [{"type": "UiCanvas"}],
              "children": [backdrop(), title_picture(90), loading, dialog]},
         ],
-    }
+    })
 
 
 # ---- the main menu ----
@@ -418,9 +419,10 @@ def main_menu_scene():
          "Sound_on": ref(SOUND_ON), "Sound_Off": ref(SOUND_OFF), "Music_text": ref(MUSIC_TEXT),
          "Sound_text": ref(SOUND_TEXT)},
         {"type": "GameManager1"}]}
-    return {"comment": "The main menu. Written by tools/gen_menus.py.",
-            "objects": [menu, camera(CAMERA), {"id": SHARE_OBJ, "name": "Share", "components": [{"type": "Share"}]},
-                        canvas]}
+    objects = [menu, camera(CAMERA), {"id": SHARE_OBJ, "name": "Share", "components": [{"type": "Share"}]},
+               canvas]
+    promotion_layout.hook_main_menu(objects, {"first": 600, "main_menu": MAIN_MENU})
+    return {"comment": "The main menu. Written by tools/gen_menus.py.", "objects": objects}
 
 
 def _check(scene):

@@ -20,6 +20,7 @@ import json
 import sys
 
 import audio_layout
+import promotion_layout
 import scenery_layout
 import gen_explosives
 
@@ -409,7 +410,7 @@ def hud_objects():
                    "components": [{"type": "store_item_controller", "jet": gen_explosives.JET,
                                    "player": ref(PLAYER), "gui_script": ref(INGAMEGUI)}]}
     share = {"id": SHARE_OBJ, "name": "Share", "components": [{"type": "Share"}]}
-    return [overlay, store_items, share]
+    return promotion_layout.hook_hud([overlay, store_items, share], {"notice": 402, "analytics": 403})
 
 
 def ingamegui_component():

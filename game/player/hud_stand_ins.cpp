@@ -6,24 +6,12 @@
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
+#include "platform/services/desktop.h"
 
 namespace game {
 
 void links::open(std::string_view url) {
-    if (url.empty()) {
-        engine::Log::info("link: none set");
-        return;
-    }
-    engine::Log::info("link: " + std::string(url));
-}
-
-void Share::reflect(engine::Reflect<Share>& r) {
-    r.on<&Share::share_game>("share_game");
-}
-
-void Share::share_game() {
-    ++share_requests;
-    engine::Log::info("share: no share sheet on this platform");
+    engine::desktop::open_link(url);
 }
 
 }  // namespace game

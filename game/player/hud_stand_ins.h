@@ -1,7 +1,7 @@
 #pragma once
-// What the HUD needs from the date check, the link table and sharing, in the small form the
-// level scene uses until those pieces arrive. Each keeps the names and entry points the rest
-// of the game calls, so the real ones replace these without touching their callers.
+// What the HUD needs from the date check and the link table, in the small form the level
+// scene uses until those pieces arrive. Each keeps the names and entry points the rest of the
+// game calls, so the real ones replace these without touching their callers.
 
 #include <string>
 #include <string_view>
@@ -21,21 +21,13 @@ struct read_date {
     static inline bool& dev_release = screen_ads::release_mode;
 };
 
-// The game's store and more-games links; `open` hands one to the system browser.
+// The game's store and more-games links; `open` hands one to the system browser (https only,
+// never through a shell).
 struct links {
     static inline std::string rate_us_link;
     static inline std::string more_games_link;
     static inline std::string more_games_link1;
-    // This build has no browser hand-off: the request is logged.
     static void open(std::string_view url);
-};
-
-// Sharing the game from the end screen and the main menu; only phones have a share sheet.
-class Share : public engine::Component {
-  public:
-    int share_requests = 0;
-    void share_game();
-    static void reflect(engine::Reflect<Share>& r);
 };
 
 }  // namespace game

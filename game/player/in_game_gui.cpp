@@ -12,6 +12,7 @@
 #include "game/player/hud_stand_ins.h"
 #include "game/player/store_item_controller.h"
 #include "game/player/success_animator.h"
+#include "game/promotion/share.h"
 #include "game/weapon/gun.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"

@@ -4,13 +4,16 @@
 #include "game/player/loading_panel.h"
 #include "game/player/store_item_controller.h"
 #include "game/player/success_animator.h"
+#include "game/promotion/promotion_types.h"
 #include "platform/scene/type_info.h"
 
 namespace game {
 
 void register_player_types() {
     engine::register_types<InGameGUI, store_item_controller, Success_animator, sprite_swap,
-                           loading_text, Share>();
+                           loading_text>();
+    // The end screens and the menus carry the sharing, rating and analytics pieces.
+    register_promotion_types();
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "platform/app/engine_systems.h"
 #include "platform/app/window_frontend.h"
 #include "platform/input/input.h"
+#include "platform/net/http.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render_types.h"
@@ -64,6 +65,7 @@ std::string help_text(const GameHooks& hooks) {
         "  --screenshot FILE write a PNG of the last frame (with a window)\n"
         "  --content DIR     content folder\n"
         "  --verbose         informational log lines on stderr too\n"
+        "  --offline         play as if the device had no network (no request is sent)\n"
         "  --help            this text\n";
     for (const auto& o : hooks.options) {
         std::string u = "  " + o.usage;
@@ -98,6 +100,8 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
             out.dump = true;
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--offline") {
+            out.offline = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!to_number(v, n) || n < 0) return error = "--frames wants a count", false;
@@ -191,6 +195,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         Log::warning("--screenshot needs a window: no picture is written in a headless run");
     }
     if (hooks.adjust_options) hooks.adjust_options(opts);
+    if (opts.offline) net::Http::instance().set_online(false);
     if (opts.headless && opts.frames < 0) opts.frames = kDefaultHeadlessFrames;
 
     Prefs::set_instance(

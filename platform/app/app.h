@@ -23,6 +23,7 @@ struct AppOptions {
     std::string screenshot;  // PNG written after the last frame (needs a window)
     std::string content_dir;
     bool verbose = false;  // informational log lines on stderr too
+    bool offline = false;  // the network reads as unreachable: no request is sent
 };
 
 struct OptionHelp {

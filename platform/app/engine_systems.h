@@ -1,6 +1,7 @@
 #pragma once
 // The engine facilities a running game needs, made in the order their frame hooks must run:
-// input first, then the widgets, physics, audio (rendering is the window's, and last).
+// input first, then the widgets, physics, audio (rendering is the window's, and last). The
+// HTTP client is polled at the start of every frame, so replies reach components before update.
 // Tests and the headless runner make one beside their World.
 
 #include <memory>
@@ -12,6 +13,7 @@ class PhysicsWorld;
 class AudioSystem;
 class InputSystem;
 class UiSystem;
+class System;
 
 class EngineSystems {
 public:
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<System> net_;
 };
 
 // Registers every engine component type scene files may name.

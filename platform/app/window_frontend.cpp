@@ -9,6 +9,7 @@
 #include "platform/render/gl_surface.h"
 #include "platform/render/image_io.h"
 #include "platform/scene/log.h"
+#include "platform/services/desktop.h"
 
 namespace engine {
 namespace {
@@ -99,12 +100,19 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& o, std::stri
     f->update_screen_size();
     SDL_DisableScreenSaver();
     f->sleep_allowed_ = Screen::sleep_allowed;
+    // A window a person sees has the system's clipboard and browser; an offscreen one has not.
+    if (!so.hidden) {
+        desktop::install(
+            {[](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; },
+             [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }});
+    }
     Log::info("window: " + driver + ", " + f->renderer_->description() + ", " +
               std::to_string(Screen::width) + "x" + std::to_string(Screen::height));
     return f;
 }
 
 WindowFrontend::~WindowFrontend() {
+    desktop::install({});
     system_.reset();
     renderer_.reset();  // its GL objects go while the context is still current
     if (surface_) SDL_EnableScreenSaver();

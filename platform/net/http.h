@@ -3,12 +3,17 @@
 // promotions). Requests run on libcurl's multi interface and advance only in poll(), called
 // once a frame on the main thread; callbacks run inside poll(). No thread of our own.
 // Every request has a time limit, a size limit and a redirect limit, and TLS is verified.
+// Only http and https are spoken, also after a redirect.
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace engine {
+struct Texture;
+}
 
 namespace engine::net {
 
@@ -42,6 +47,11 @@ struct Reply {
 
 using RequestId = unsigned;
 using Callback = std::function<void(const Reply&)>;
+// `picture` is set exactly when `reply.ok()`; it lives for the call only (move from it). A body
+// that is not a picture, or one wider or taller than asked, is status Failed with the reason in
+// `reply.error`.
+using PictureCallback = std::function<void(const Reply& reply, Texture* picture)>;
+constexpr int kMaxPictureSide = 2048;
 
 class Http {
   public:
@@ -52,14 +62,20 @@ class Http {
 
     // Starts a GET; `done` runs exactly once, inside a later poll() (never inside get()).
     RequestId get(Request request, Callback done);
-    // `done` of a cancelled request runs with status Cancelled at the next poll().
+    // A GET whose body is decoded as a picture (PNG, JPEG...) before `done` runs.
+    RequestId get_picture(Request request, PictureCallback done, int max_side = kMaxPictureSide);
+    // `done` of a cancelled request runs with status Cancelled at the next poll(); a finished
+    // one whose callback has not run yet is cancelled too. Unknown ids are ignored.
     void cancel(RequestId id);
     // Advances every transfer without blocking and runs the callbacks of finished ones.
+    // Requests still open when the client goes are dropped without their callbacks.
     void poll();
     std::size_t pending() const;
 
     // Network reachability as the game sees it. Starts true; set false by --offline and by
-    // tests; a real check may lower it later.
+    // tests; a real check may lower it later. Until set_online is called, online() follows
+    // whether the machine has a network interface up besides loopback (looked at every few
+    // seconds); once it is called, the value set holds.
     bool online() const;
     void set_online(bool online);
 

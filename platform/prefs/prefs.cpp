@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -37,6 +38,18 @@ constexpr const char* kUpsert =
     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+
+// The records' tables, made when the first record is added (a store without records stays as it
+// was). Values are typed columns: they hold integers only.
+constexpr const char* kCreateRecords =
+    "CREATE TABLE IF NOT EXISTS records (id INTEGER PRIMARY KEY, name TEXT NOT NULL)";
+constexpr const char* kCreateRecordValues =
+    "CREATE TABLE IF NOT EXISTS record_values ("
+    " record INTEGER NOT NULL, seq INTEGER NOT NULL, key TEXT NOT NULL, value INTEGER NOT NULL,"
+    " PRIMARY KEY (record, seq))";
+constexpr const char* kSelectRecords =
+    "SELECT r.id, r.name, v.key, v.value FROM records AS r"
+    " LEFT JOIN record_values AS v ON v.record = r.id ORDER BY r.id, v.seq";
 
 const char* type_name(const Prefs::Value& v) {
     switch (v.index()) {
@@ -75,6 +88,7 @@ struct Prefs::Impl {
     Cache cache;
     bool save_error_logged = false;
     int transaction_depth = 0;
+    bool records_ready = false;
 
     ~Impl() { close(); }
 
@@ -83,6 +97,7 @@ struct Prefs::Impl {
         upsert = nullptr;
         sqlite3_close_v2(db);
         db = nullptr;
+        records_ready = false;
     }
 
     void set_persist_wal(bool on) {
@@ -335,6 +350,93 @@ struct Prefs::Impl {
         return rc == SQLITE_DONE;
     }
 
+    // One record and its values under a savepoint, so it is written whole or not at all, and
+    // joins an open transaction.
+    void add_record(const Record& record) {
+        std::lock_guard lock(mutex);
+        if (!db) return;
+        if (!records_ready) {
+            records_ready =
+                run(db, kCreateRecords) == SQLITE_OK && run(db, kCreateRecordValues) == SQLITE_OK;
+            if (!records_ready) {
+                report_save_error();
+                return;
+            }
+        }
+        bool ok = run(db, "SAVEPOINT add_record") == SQLITE_OK;
+        sqlite3_stmt* stmt = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, "INSERT INTO records (name) VALUES (?1)", -1, &stmt,
+                                      nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_bind_text64(stmt, 1, record.name.c_str(), record.name.size(), SQLITE_STATIC,
+                                SQLITE_UTF8);
+            ok = sqlite3_step(stmt) == SQLITE_DONE;
+        }
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+        ok = ok && sqlite3_prepare_v2(db,
+                                      "INSERT INTO record_values (record, seq, key, value)"
+                                      " VALUES (?1, ?2, ?3, ?4)",
+                                      -1, &stmt, nullptr) == SQLITE_OK;
+        for (std::size_t i = 0; ok && i < record.values.size(); ++i) {
+            const auto& [key, value] = record.values[i];
+            sqlite3_bind_int64(stmt, 1, id);
+            sqlite3_bind_int64(stmt, 2, static_cast<sqlite3_int64>(i));
+            sqlite3_bind_text64(stmt, 3, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_int(stmt, 4, value);
+            ok = sqlite3_step(stmt) == SQLITE_DONE;
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (ok) ok = run(db, "RELEASE add_record") == SQLITE_OK;
+        if (!ok) {
+            report_save_error();
+            run(db, "ROLLBACK TO add_record");
+            run(db, "RELEASE add_record");
+        }
+    }
+
+    std::vector<Record> records() const {
+        std::lock_guard lock(mutex);
+        std::vector<Record> out;
+        if (!db) return out;
+        std::size_t skipped = 0;
+        sqlite3_int64 last = 0;
+        bool bad = false;  // the record being read has a row we did not write
+        auto close_record = [&] {
+            if (bad && !out.empty()) {
+                out.pop_back();
+                ++skipped;
+            }
+            bad = false;
+        };
+        // No records table yet reads as no records.
+        run(db, kSelectRecords, [&](sqlite3_stmt* s) {
+            const sqlite3_int64 id = sqlite3_column_int64(s, 0);
+            if (out.empty() || id != last) {
+                close_record();
+                last = id;
+                out.push_back({column_string(s, 1), {}});
+                bad = sqlite3_column_type(s, 1) != SQLITE_TEXT;
+            }
+            if (sqlite3_column_type(s, 2) == SQLITE_NULL) return;  // a record without values
+            const sqlite3_int64 v = sqlite3_column_int64(s, 3);
+            if (sqlite3_column_type(s, 2) != SQLITE_TEXT ||
+                sqlite3_column_type(s, 3) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
+                bad = true;
+                return;
+            }
+            out.back().values.emplace_back(column_string(s, 2), static_cast<int>(v));
+        });
+        close_record();
+        if (skipped > 0) {
+            Log::warning("prefs: ignored " + std::to_string(skipped) +
+                         " record(s) that could not be read in " + path);
+        }
+        return out;
+    }
+
     void set(std::string_view key, Value value) {
         std::lock_guard lock(mutex);
         if (!store(key, value) && upsert) report_save_error();
@@ -421,6 +523,14 @@ void Prefs::transaction(const std::function<void()>& writes) {
         // The values stay for this session, as a failed single write's do.
         m.report_save_error();
     }
+}
+
+void Prefs::add_record(const Record& record) {
+    impl_->add_record(record);
+}
+
+std::vector<Prefs::Record> Prefs::records() const {
+    return impl_->records();
 }
 
 std::vector<std::pair<std::string, Prefs::Value>> Prefs::all() const {

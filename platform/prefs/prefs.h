@@ -45,6 +45,19 @@ class Prefs {
     // `writes` throws, nothing of it is kept, in the file or in memory, and the exception goes on.
     void transaction(const std::function<void()>& writes);
 
+    // Records kept beside the preferences, in tables of their own in the same file (the
+    // analytics events): a name and named integers each, in the order added. A record is
+    // written at once, as a value is, so it survives a crash; joins a transaction() it is
+    // made in. A store that cannot be written keeps them for the session.
+    struct Record {
+        std::string name;
+        std::vector<std::pair<std::string, int>> values;
+        bool operator==(const Record&) const = default;
+    };
+    void add_record(const Record& record);
+    // Every record held, oldest first; a row the store did not write that way is skipped.
+    std::vector<Record> records() const;
+
     // Every key with its value, sorted by key (for the headless dump).
     std::vector<std::pair<std::string, Value>> all() const;
     const std::string& path() const;

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/scene/log.h"
@@ -15,28 +16,39 @@ namespace {
 // damaged one cannot ask for gigabytes.
 constexpr int kMaxPictureSide = 4096;
 
-bool size_ok(int w, int h, std::string& error) {
-    if (w <= kMaxPictureSide && h <= kMaxPictureSide) return true;
+bool size_ok(int w, int h, std::string& error, int max_side = kMaxPictureSide) {
+    if (w <= max_side && h <= max_side) return true;
     error = "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels: more than " +
-            std::to_string(kMaxPictureSide) + " a side";
+            std::to_string(max_side) + " a side";
     return false;
 }
 
 }  // namespace
 
 bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out, std::string& error) {
+    return decode_image(data, size, out, error, kMaxPictureSide);
+}
+
+bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out, std::string& error,
+                  int max_side) {
+    max_side = std::min(max_side, kMaxPictureSide);
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         error = "no picture data";
         return false;
     }
     int w = 0, h = 0, n = 0;
-    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) && !size_ok(w, h, error)) {
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) &&
+        !size_ok(w, h, error, max_side)) {
         return false;
     }
     stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) {
         error = std::string("not a picture (") +
                 (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+        return false;
+    }
+    if (!size_ok(w, h, error, max_side)) {  // a header only the full decoder could read
+        stbi_image_free(px);
         return false;
     }
     out.width = w;

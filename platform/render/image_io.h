@@ -16,6 +16,9 @@ namespace engine {
 
 // Decodes an encoded picture into RGBA8 rows, top row first.
 bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out, std::string& error);
+// The same, refusing a picture wider or taller than `max_side` before it is decoded.
+bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out, std::string& error,
+                  int max_side);
 bool load_image_file(const std::string& path, Texture& out, std::string& error);
 // Writes RGBA8 rows (top row first) as a PNG.
 bool write_png_file(const std::string& path, int width, int height,

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "platform/app/app.h"
+#include "platform/app/engine_systems.h"
+#include "platform/net/http.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/world.h"
 
 namespace {
 
@@ -36,15 +39,17 @@ TEST(CommandLine, ParsesTheEngineOptionsAndRefusesBadOnes) {
     AppOptions o;
     bool help = false;
     std::string err;
-    ASSERT_TRUE(engine::parse_options({"sniper", "--headless", "--frames", "120", "--seed", "9",
-                                       "--scene", "demo", "--prefs", "/tmp/p.db", "--dump"},
-                                      hooks, o, help, err));
+    ASSERT_TRUE(
+        engine::parse_options({"sniper", "--headless", "--frames", "120", "--seed", "9", "--scene",
+                               "demo", "--prefs", "/tmp/p.db", "--dump", "--offline"},
+                              hooks, o, help, err));
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
     EXPECT_EQ(o.seed, 9u);
     EXPECT_EQ(o.scene, "demo");
     EXPECT_EQ(o.prefs, "/tmp/p.db");
     EXPECT_TRUE(o.dump);
+    EXPECT_TRUE(o.offline);
     const std::vector<std::vector<std::string>> bad = {
         {"sniper", "--frames"}, {"sniper", "--frames", "x"},         {"sniper", "--frames", "-3"},
         {"sniper", "--bogus"},  {"sniper", "--seed", "99999999999"}, {"sniper", "--prefs", ""},
@@ -167,6 +172,32 @@ TEST(HeadlessRun, HelpListsTheOptions) {
     for (const char* opt : {"--headless", "--frames", "--scene", "--seed", "--prefs", "--dump"}) {
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Replies reach their callbacks through the frame, with no poll of the caller's own.
+TEST(FrameLoop, PollsTheNetworkEveryFrame) {
+    auto& http = engine::net::Http::instance();
+    engine::World world;
+    world.make_current();
+    engine::EngineSystems systems(world, true);
+    http.set_online(false);  // answered at the next poll without a server
+    int calls = 0;
+    engine::net::Request req;
+    req.url = "https://127.0.0.1:9/";
+    http.get(req, [&](const engine::net::Reply& r) {
+        EXPECT_EQ(r.status, engine::net::Reply::Status::Offline);
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0);
+    world.step(1.0f / 60);
+    EXPECT_EQ(calls, 1);
+    world.step(1.0f / 60);
+    EXPECT_EQ(calls, 1);
+    http.set_online(true);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/player/player_damage_controller.h"
 #include "game/player/store_item_controller.h"
 #include "game/player/success_animator.h"
+#include "game/promotion/share.h"
 #include "game/store/store_selection.h"
 #include "game/weapon/gun.h"
 #include "game_fixture.h"

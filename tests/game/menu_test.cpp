@@ -431,7 +431,11 @@ TEST_F(MenuPath, FirstScreenToALevelAndHomeAgain) {
     EXPECT_FALSE(shown("MenuCanvas/LevelSelection"));
     EXPECT_FALSE(engine::Log::contains("refused"));
 
+    // QUIT asks for a rating first; the prompt's own QUIT leaves.
     tap("MenuCanvas/MainPanel/QuitButton");
+    EXPECT_FALSE(world->quit_requested());
+    ASSERT_TRUE(shown("MenuCanvas/RatePrompt/RatePanel"));
+    tap("MenuCanvas/RatePrompt/RatePanel/QuitButton");
     EXPECT_TRUE(world->quit_requested());
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -752,6 +753,81 @@ TEST(PrefsDefaultPath, UsesXdgDataHomeThenHome) {
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(Prefs::default_path(), c.expected);
     }
+}
+
+using Record = Prefs::Record;
+
+// Records are kept in order beside the values, survive the process dying right after one is
+// added, roll back with a transaction that throws, and leave the values' checks content.
+TEST_F(PrefsFile, RecordsSurviveACrashInOrderAndJoinTransactions) {
+    const Record start{"acct_Level_Start", {{"level_number", 1}}};
+    const Record bare{"bare", {}};
+    const Record extremes{"x",
+                          {{"min", INT_MIN}, {"max", INT_MAX}, {"'); DROP TABLE prefs;--", 0}}};
+    {
+        Prefs p(path_);
+        p.set_int("level_start_count", 2);
+        p.add_record(start);
+    }
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Prefs p(path_);
+        p.add_record(bare);
+        p.add_record(extremes);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    {
+        Prefs p(path_);
+        EXPECT_EQ(p.records(), (std::vector<Record>{start, bare, extremes}));
+        EXPECT_EQ(p.get_int("level_start_count"), 2);
+        EXPECT_THROW(p.transaction([&] {
+            p.set_int("level_start_count", 3);
+            p.add_record({"lost", {{"n", 1}}});
+            throw std::runtime_error("half-way");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(p.records().size(), 3u);
+    }
+    Prefs again(path_);
+    EXPECT_EQ(again.records().size(), 3u);
+    EXPECT_EQ(again.get_int("level_start_count"), 2);
+    EXPECT_FALSE(Log::contains("damaged")) << "the record tables made the store look foreign";
+}
+
+// Rows the store did not write that way (a value that is text or out of range) drop their
+// whole record, and the rest are read.
+TEST_F(PrefsFile, RecordRowsOfTheWrongTypeAreSkipped) {
+    {
+        Prefs p(path_);
+        p.add_record({"good", {{"n", 1}}});
+        p.add_record({"bad", {{"n", 2}}});
+        p.add_record({"also_good", {}});
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE record_values SET value = 'two' WHERE value = 2", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO record_values VALUES (3, 0, 'big', 9999999999)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Prefs p(path_);
+    EXPECT_EQ(p.records(), (std::vector<Record>{{"good", {{"n", 1}}}}));
+    EXPECT_TRUE(Log::contains("ignored 2 record(s)"));
+    p.add_record({"after", {}});
+    EXPECT_EQ(p.records().size(), 2u);
+}
+
+TEST(PrefsMemory, RecordsLastForTheSession) {
+    Prefs p(":memory:");
+    EXPECT_TRUE(p.records().empty());
+    p.add_record({"a", {{"k", 5}}});
+    EXPECT_EQ(p.records(), (std::vector<Record>{{"a", {{"k", 5}}}}));
 }
 
 }  // namespace
