@@ -11,6 +11,7 @@
 // The levels are shared among --jobs worker processes (4 by default). Exits 1 when a level does
 // not load or has no mesh.
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,11 +165,18 @@ bool bake_levels(const std::string& content, const std::string& out, int first, 
     return true;
 }
 
+// The cores this process may run on (a CI runner or taskset may give fewer than the machine's).
+int usable_cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string content, out, stamp;
-    int jobs = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    int jobs = std::min(4, usable_cores());
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--content")
