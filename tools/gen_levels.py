@@ -79,7 +79,7 @@ LEVELS = [
         "humvee_spawns": [[-90, 0, 110], [90, 0, 110]],
         "heli_spawns": [[0, 45, 160]],
         "towers": ["watch_tower", "watch_tower"],
-        "tower_sites": [[-50, 0, 58], [50, 0, 58], [0, 0, 88]],
+        "tower_sites": [[-50, 0, 58], [50, 0, 58], [0, 0, 80]],
     },
     {
         "name": "Level3Environment",

@@ -12,6 +12,8 @@
   hud_ring.png    128x128 white ring: the zoom dial, filled round as the zoom grows
   hud_dot.png     32x32 white disc: the zoom dial's knob
   hud_disc.png    128x128 white disc: the round fire and zoom buttons
+  app_icon.png    256x256 the desktop icon (installed as sniper.png): a scope's view of a
+                  dusk horizon, its reticle and a red dot
 
 Deterministic (seeded), standard library only. Run from anywhere: python3 tools/make_pictures.py
 """
@@ -175,6 +177,41 @@ def disc(name, size, inner):
     write_png(os.path.join(OUT, name), size, size, pixel)
 
 
+def app_icon(size=256):
+    look = SKIES["sky_dusk"]
+    hills = ValueNoise(11, 8)
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1
+        r = math.hypot(u, v)
+        px = 2 / size
+        alpha = 255 * min(1.0, max(0.0, (0.96 - r) / px))
+        if r > 0.84:
+            return (18, 18, 20, alpha)  # the scope's rim
+        # Sky down to the horizon, then the hills' dark line and the ground.
+        horizon = 0.22 + 0.12 * hills.at((u + 1) * 2, 0.5)
+        if v < horizon:
+            t = (v + 1) / (horizon + 1)
+            color = lerp(look["top"], look["horizon"], t ** 1.6)
+        else:
+            color = lerp(look["ground"], (30, 24, 22), min(1.0, (v - horizon) * 2))
+        # Vignette towards the rim, as through glass.
+        shade = 1 - 0.45 * max(0.0, r - 0.55) / 0.3
+        color = tuple(c * shade for c in color)
+        line = 3 * px
+        on_cross = (abs(u) < line / 2 or abs(v) < line / 2) and r > 0.12
+        thick = (abs(u) < line * 1.6 or abs(v) < line * 1.6) and r > 0.55
+        ticks = any(abs(abs(w) - m) < px * 1.5 and abs(o) < 0.05
+                    for w, o in ((u, v), (v, u)) for m in (0.25, 0.4))
+        if on_cross or thick or ticks:
+            return (10, 10, 12, alpha)
+        if r < 0.045:
+            return (230, 40, 30, alpha)
+        return (*color, alpha)
+
+    write_png(os.path.join(OUT, "app_icon.png"), size, size, pixel)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for sky_name, look in SKIES.items():
@@ -185,4 +222,5 @@ if __name__ == "__main__":
     disc("hud_ring.png", 128, 0.72)
     disc("hud_dot.png", 32, 0)
     disc("hud_disc.png", 128, 0)
+    app_icon()
     print("wrote", ", ".join(sorted(os.listdir(OUT))), "in", OUT)

@@ -87,8 +87,12 @@ void game_starter::build_level() {
     }
     engine::GameObject* env = world().scenes().instantiate(env_array[index], at, facing);
     // The level's ground is down: bake its navigation now, behind the start panel, instead of
-    // in the middle of play when the first soldier asks for a route.
-    if (env) engine::nav::bake(world());
+    // in the middle of play when the first soldier asks for a route. The build baked it already
+    // into a pack named after the environment; a pack that does not match is baked again.
+    if (env) {
+        engine::NavigationWorld::of(world()).shipped = env_array[index].name;
+        engine::nav::bake(world());
+    }
     array_start_pos* record = env ? env->get_component<array_start_pos>() : nullptr;
     if (!record) {
         if (env) engine::Log::warning("level environment has no array_start_pos");

@@ -20,8 +20,12 @@ void Wave_manager::reflect(engine::Reflect<Wave_manager>& r) {
 // Towers go on consecutive sites from a random one, wrapping round. An empty site gets no
 // tower; the next tower takes the site after it.
 void Wave_manager::start() {
+    place_towers(world().random().range(0, static_cast<int>(tower_pos.size())));
+}
+
+void Wave_manager::place_towers(int first) {
     const int sites = static_cast<int>(tower_pos.size());
-    int i = world().random().range(0, sites);
+    int i = first;
     for (const engine::TemplateRef& t : tower) {
         if (t && i >= 0 && i < sites) {
             if (engine::GameObject* site = tower_pos[static_cast<std::size_t>(i)].get()) {

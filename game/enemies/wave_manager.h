@@ -20,6 +20,9 @@ class Wave_manager : public engine::Component {
     bool have_wave = true;
 
     void start() override;
+    // The towers, from site `first` on (start() draws it at random). The build's navigation
+    // baker puts them up from every site in turn.
+    void place_towers(int first);
     // "show_enemy" from the path movers: reveals the next wave.
     void show_enemy();
     void enable_next_wave();

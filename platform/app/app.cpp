@@ -12,6 +12,7 @@
 #include "platform/app/engine_systems.h"
 #include "platform/app/window_frontend.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_pack.h"
 #include "platform/net/http.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/image_io.h"
@@ -37,18 +38,41 @@ bool to_number(const std::string& s, long long& out) {
     return true;
 }
 
+// The folder of the running binary; argv[0] alone names the current folder when the game is
+// started through PATH.
+std::filesystem::path executable_dir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
+    return exe.parent_path();
+}
+
 std::string find_content_dir(const AppOptions& opts, const char* argv0) {
     namespace fs = std::filesystem;
     if (!opts.content_dir.empty()) return opts.content_dir;
     if (const char* env = std::getenv("SNIPER_CONTENT"); env && *env) return env;
     std::error_code ec;
-    // Beside the binary (an installed game), then the source tree it was built from.
-    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
-    for (const fs::path& p : {exe / "content", exe.parent_path() / "content",
-                              fs::path(SNIPER_CONTENT_DIR), fs::path("content")}) {
+    // Beside the binary, in the installed tree (bin/../share/sniper), then the source tree it
+    // was built from.
+    const fs::path exe = executable_dir(argv0);
+    for (const fs::path& p :
+         {exe / "content", exe.parent_path() / "content", exe.parent_path() / "share" / "sniper",
+          fs::path(SNIPER_CONTENT_DIR), fs::path("content")}) {
         if (fs::is_directory(p / "scenes", ec)) return p.string();
     }
     return "content";
+}
+
+// The navigation packs baked at build time: installed inside the content folder, beside the
+// binary in a build tree.
+std::string find_nav_pack_dir(const std::string& content_dir, const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const fs::path& p : {fs::path(content_dir) / "nav", executable_dir(argv0) / "nav"}) {
+        if (fs::is_directory(p, ec)) return p.string();
+    }
+    return {};
 }
 
 }  // namespace
@@ -208,6 +232,10 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     world->random().seed(opts.seed);
     world->scenes().set_content_dir(find_content_dir(opts, argv[0]));
     TextureLibrary::instance().set_content_dir(world->scenes().content_dir());
+    NavMeshPack::set_directory(find_nav_pack_dir(world->scenes().content_dir(), argv[0]));
+    Log::info("content from " + world->scenes().content_dir() + "; navigation meshes from " +
+              (NavMeshPack::directory().empty() ? std::string("none shipped")
+                                                : NavMeshPack::directory()));
     // Input, widgets, physics and audio, before the first scene so its objects find them.
     auto systems = std::make_unique<EngineSystems>(*world, opts.headless);
     // The renderer joins last, so it draws after every other system's end_frame.

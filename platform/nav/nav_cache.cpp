@@ -34,7 +34,14 @@ struct FileHeader {
 };
 static_assert(sizeof(FileHeader) == 40);
 
-std::uint64_t checksum(const unsigned char* p, std::size_t n) {
+std::optional<std::string>& directory_override() {
+    static std::optional<std::string> dir;
+    return dir;
+}
+
+}  // namespace
+
+std::uint64_t nav_checksum(const unsigned char* p, std::size_t n) {
     std::uint64_t h = 1469598103934665603ull;
     for (std::size_t i = 0; i < n; ++i) {
         h ^= p[i];
@@ -42,13 +49,6 @@ std::uint64_t checksum(const unsigned char* p, std::size_t n) {
     }
     return h;
 }
-
-std::optional<std::string>& directory_override() {
-    static std::optional<std::string> dir;
-    return dir;
-}
-
-}  // namespace
 
 std::string NavMeshCache::default_directory() {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
@@ -97,7 +97,7 @@ NavMeshCache::Read NavMeshCache::load(std::uint64_t key, std::vector<unsigned ch
             problem = "it is truncated";
         } else if (in.peek() != std::char_traits<char>::eof()) {
             problem = "it has trailing bytes";
-        } else if (checksum(out.data(), out.size()) != h.checksum) {
+        } else if (nav_checksum(out.data(), out.size()) != h.checksum) {
             problem = "its checksum does not match";
         }
     }
@@ -129,7 +129,7 @@ bool NavMeshCache::store(std::uint64_t key, const std::vector<unsigned char>& da
         h.version = kVersion;
         h.key = key;
         h.size = data.size();
-        h.checksum = checksum(data.data(), data.size());
+        h.checksum = nav_checksum(data.data(), data.size());
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
         out.write(reinterpret_cast<const char*>(data.data()),
                   static_cast<std::streamsize>(data.size()));

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+// The checksum of a stored mesh's bytes (FNV-1a, 64 bits), in cache files and shipped packs.
+std::uint64_t nav_checksum(const unsigned char* p, std::size_t n);
+
 class NavMeshCache {
   public:
     // The folder used by every navigation world of the process.

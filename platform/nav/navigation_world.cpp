@@ -11,6 +11,7 @@
 #include "platform/nav/nav_cache.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_source.h"
+#include "platform/nav/nav_pack.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
@@ -44,7 +45,25 @@ std::string format_ms(double ms) {
     return buf;
 }
 
+std::uint64_t& bake_count() {
+    static std::uint64_t n = 0;
+    return n;
+}
+
+NavigationWorld::MeshObserver& mesh_observer() {
+    static NavigationWorld::MeshObserver f;
+    return f;
+}
+
 }  // namespace
+
+std::uint64_t NavigationWorld::bakes_made() {
+    return bake_count();
+}
+
+void NavigationWorld::set_mesh_observer(MeshObserver observer) {
+    mesh_observer() = std::move(observer);
+}
 
 void NavigationWorld::CrowdFree::operator()(dtCrowd* c) const {
     dtFreeCrowd(c);
@@ -68,6 +87,7 @@ void NavigationWorld::reflect(Reflect<NavigationWorld>& r) {
     r.field("cell_height", &NavigationWorld::cell_height);
     r.field("query_extents", &NavigationWorld::query_extents);
     r.field("use_cache", &NavigationWorld::use_cache);
+    r.field("shipped", &NavigationWorld::shipped);
 }
 
 NavigationWorld* NavigationWorld::find(World& world) {
@@ -125,12 +145,50 @@ void NavigationWorld::on_destroy() {
 
 // ---- baking -----------------------------------------------------------------------------
 
+void NavigationWorld::collect(NavGeometry& out) {
+    out.clear();
+    world().for_each_of_type(type_of<NavMeshSource>(), false, [&](Component* c) {
+        if (c->enabled()) static_cast<NavMeshSource*>(c)->collect(out);
+    });
+}
+
+// Only an entry baked from this very geometry is taken; every other outcome is reported once
+// for this bake, which then goes on to the cache and Recast.
+bool NavigationWorld::load_shipped(std::uint64_t key, NavMesh& mesh) {
+    const std::string& dir = NavMeshPack::directory();
+    if (shipped.empty() || dir.empty()) return false;
+    if (!NavMeshPack::valid_name(shipped)) {
+        Log::warning("NavMesh: the shipped mesh name " + quote_for_log(shipped) +
+                     " is not a plain file name; baking the level");
+        return false;
+    }
+    const std::string path = NavMeshPack::path_for(dir, shipped);
+    std::string problem;
+    switch (NavMeshPack::find(path, key, data_, problem)) {
+        case NavMeshPack::Find::ok:
+            break;
+        case NavMeshPack::Find::no_pack:
+            Log::warning("NavMesh: no shipped mesh " + path + "; baking the level");
+            return false;
+        case NavMeshPack::Find::no_match:
+            Log::warning("NavMesh: the shipped mesh " + path +
+                         " was baked from other geometry than this level's; baking it again");
+            return false;
+        case NavMeshPack::Find::corrupt:
+            Log::warning("NavMesh: the shipped mesh " + path + " is corrupt (" + problem +
+                         "); baking the level");
+            return false;
+    }
+    std::string error;
+    if (mesh.load(data_.data(), data_.size(), error)) return true;
+    Log::warning("NavMesh: the shipped mesh " + path + " is corrupt (" + error +
+                 "); baking the level");
+    return false;
+}
+
 bool NavigationWorld::bake() {
     dirty_ = false;
-    geometry_.clear();
-    world().for_each_of_type(type_of<NavMeshSource>(), false, [&](Component* c) {
-        if (c->enabled()) static_cast<NavMeshSource*>(c)->collect(geometry_);
-    });
+    collect(geometry_);
     const NavMeshSettings s = settings();
     const std::uint64_t key = geometry_.content_hash(s);
     if (baked_ && key == last_bake_.key) return mesh_ != nullptr;  // nothing changed
@@ -143,6 +201,8 @@ bool NavigationWorld::bake() {
     std::string error;
     if (geometry_.empty()) {
         Log::warning("NavMesh: the level has no NavMeshSource; agents cannot move");
+    } else if (load_shipped(key, *next)) {
+        info.ok = info.from_shipped = true;
     } else {
         NavMeshCache cache(use_cache ? NavMeshCache::directory() : std::string());
         if (cache.load(key, data_) == NavMeshCache::Read::ok) {
@@ -156,6 +216,7 @@ bool NavigationWorld::bake() {
         }
         if (!info.ok) {
             NavBakeStats stats;
+            ++bake_count();
             if (bake_nav_mesh_data(geometry_, s, data_, error, &stats) &&
                 next->load(data_.data(), data_.size(), error)) {
                 info.ok = true;
@@ -169,10 +230,13 @@ bool NavigationWorld::bake() {
     info.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (info.ok) {
+        const char* how = info.from_shipped ? "loaded from the shipped pack in "
+                          : info.from_cache ? "loaded from the cache in "
+                                            : "baked in ";
         Log::info("NavMesh: " + std::to_string(info.polygons) + " polygons from " +
-                  std::to_string(info.triangles) + " triangles, " +
-                  (info.from_cache ? "loaded from the cache in " : "baked in ") +
+                  std::to_string(info.triangles) + " triangles, " + how +
                   format_ms(info.milliseconds) + " ms");
+        if (mesh_observer()) mesh_observer()(*this, key, data_);
     }
     last_bake_ = info;
     baked_ = true;

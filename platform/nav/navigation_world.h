@@ -7,10 +7,14 @@
 // slope, voxel size); without one, the first agent or query makes one with the defaults.
 // The mesh is baked at level start when the start-up calls bake(), else on first use, and
 // again when sources are enabled or disabled. Bakes are cached on disk by a hash of their
-// input (NavMeshCache), so a level seen before loads its mesh instead of baking it.
+// input (NavMeshCache), so a level seen before loads its mesh instead of baking it. A level
+// that names its shipped pack (`shipped`, see NavMeshPack) takes its mesh from there first,
+// when the pack holds one baked from exactly the level's geometry.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/nav/nav_geometry.h"
@@ -29,6 +33,7 @@ class NavMeshAgent;
 struct NavBakeInfo {
     bool ok = false;
     bool from_cache = false;
+    bool from_shipped = false;  // from the level's pack shipped with the game
     double milliseconds = 0;
     int polygons = 0;
     int triangles = 0;  // input triangles
@@ -47,6 +52,8 @@ class NavigationWorld : public Component, public System {
     // How far from the mesh a destination or an agent may be and still be snapped onto it.
     Vec3 query_extents{2.0f, 4.0f, 2.0f};
     bool use_cache = true;
+    // The pack of meshes shipped for this level ("" none); the level start-up names it.
+    std::string shipped;
 
     NavigationWorld();
     ~NavigationWorld() override;
@@ -65,6 +72,17 @@ class NavigationWorld : public Component, public System {
     void mark_dirty() { dirty_ = true; }
     bool dirty() const { return dirty_; }
     const NavBakeInfo& last_bake() const { return last_bake_; }
+    // Every enabled source's shape, as a bake would take it.
+    void collect(NavGeometry& out);
+
+    // Recast bakes made by the whole process (loads from a cache or a pack are not bakes).
+    static std::uint64_t bakes_made();
+    // Called with the key and bytes of every mesh a bake makes or loads (the build's baker
+    // collects the packs with it); an empty function turns it off.
+    using MeshObserver = std::function<void(const NavigationWorld&, std::uint64_t,
+                                            const std::vector<unsigned char>&)>;
+    static void set_mesh_observer(MeshObserver observer);
+
     // The mesh, baked first if out of date; nullptr when there is none.
     NavMesh* mesh();
 
@@ -87,6 +105,7 @@ class NavigationWorld : public Component, public System {
         void operator()(dtCrowd* c) const;
     };
 
+    bool load_shipped(std::uint64_t key, NavMesh& mesh);
     void join_frame();
     void leave_frame();
     bool ready();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -173,6 +176,45 @@ TEST(HeadlessRun, HelpListsTheOptions) {
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
     }
 }
+
+#if defined(SNIPER_CMAKE) && defined(SNIPER_BUILD_DIR)
+// The game as `cmake --install` lays it out, started through PATH from another folder with no
+// hint of the source tree: it plays from its own ../share/sniper with the meshes the build baked,
+// and the desktop finds its entry and icon.
+TEST(InstalledGame, PlaysALevelFromItsOwnTreeWithTheShippedNavigation) {
+    namespace fs = std::filesystem;
+    const fs::path prefix =
+        fs::path(testing::TempDir()) / ("sniper_install_test_" + std::to_string(getpid()));
+    fs::remove_all(prefix);
+    const std::string install = std::string(SNIPER_CMAKE) + " --install " + SNIPER_BUILD_DIR +
+                                " --prefix " + prefix.string() + " >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    const fs::path share = prefix / "share";
+    EXPECT_TRUE(fs::is_regular_file(share / "applications" / "sniper.desktop"));
+    EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor/256x256/apps/sniper.png"));
+    EXPECT_TRUE(fs::is_regular_file(share / "sniper/nav/level_1_env.navpack"));
+
+    const std::string cmd = "cd / && env -u SNIPER_CONTENT PATH=" + (prefix / "bin").string() +
+                            ":/usr/bin:/bin sniper --headless --level 2 --press-start --frames 30"
+                            " --prefs :memory: --dump 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    const auto j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << out;
+    EXPECT_EQ(j["scene"], "assult_scene");
+    EXPECT_EQ(j["level"], 2);
+    const std::string log = j["log"].dump();
+    EXPECT_NE(log.find("content from " + (share / "sniper").string()), std::string::npos) << log;
+    EXPECT_NE(log.find("loaded from the shipped pack"), std::string::npos) << log;
+    EXPECT_EQ(log.find("baked in"), std::string::npos) << log;
+    fs::remove_all(prefix);
+}
+#endif
 
 }  // namespace
 

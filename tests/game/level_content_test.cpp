@@ -1,8 +1,11 @@
-// The soldiers' ground in every shipped level: enough wandering points and firing positions
-// for all the level's soldiers, cover that hides a crouching soldier from the player, routes
-// and attack spots for every spawn id with straight runs that no wall stands in, and a
-// navigation mesh that reaches every point from every spawn point. Also the player's body,
-// which enemy bullets must touch and the player's own shots must leave.
+// The soldiers' ground in every level the level scene lists: enough wandering points and
+// firing positions for all the level's soldiers, cover that hides a crouching soldier from the
+// player, routes and attack spots for every spawn id with straight runs that no wall stands in,
+// a navigation mesh that reaches every point from every spawn point whichever towers go up,
+// and start-up enemies the player can turn to. Every level starts from its own entry in every
+// table, with no fallback and no bake (its meshes ship with the game); one past the last falls
+// back to level 1. Also the player's body, which enemy bullets must touch and the player's own
+// shots must leave.
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +20,14 @@
 #include "game/audio/interactive_sound_player.h"
 #include "game/audio/music_and_click.h"
 #include "game/audio/radio_subtitles.h"
+#include "game/bot/shooting_bot.h"
 #include "game/core/array_start_pos.h"
 #include "game/core/game_starter.h"
 #include "game/core/names.h"
 #include "game/enemies/array_class_of_trans.h"
 #include "game/enemies/class_of_trans.h"
 #include "game/enemies/dest_positions.h"
+#include "game/enemies/enemy_spawner.h"
 #include "game/enemies/position_distributor.h"
 #include "game/enemies/target_properties.h"
 #include "game/enemies/wave_manager.h"
@@ -31,8 +36,10 @@
 #include "game/weapon/player_bullet.h"
 #include "game_fixture.h"
 #include "platform/app/engine_systems.h"
+#include "platform/input/input_system.h"
 #include "platform/nav/nav.h"
 #include "platform/nav/nav_cache.h"
+#include "platform/nav/nav_pack.h"
 #include "platform/nav/navigation_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -89,6 +96,47 @@ SceneTables read_scene_tables(const std::string& content) {
     return t;
 }
 
+// Every level the level scene lists, read when the tests are registered, so a level the
+// generator adds is checked with the others.
+std::vector<int> listed_levels() {
+    const SceneTables t = read_scene_tables(shipped_content_dir());
+    std::vector<int> levels;
+    for (int n = 1; n < static_cast<int>(t.environments.size()); ++n)
+        levels.push_back(n);
+    if (levels.empty()) levels.push_back(0);  // fails in the set-up: the scene lists no level
+    return levels;
+}
+
+// The look control's yaw and pitch that put the crosshair on `p`, in its own terms: the player
+// turned by Euler(-pitch, yaw, 0), so yaw 0 looks along +Z and a positive pitch looks up.
+struct LookAngles {
+    float yaw = 0, pitch = 0;
+};
+LookAngles look_angles(Vec3 eye, Vec3 p) {
+    const Vec3 d = (p - eye).normalized();
+    const Vec3 yawed = engine::Quat::euler(0, 90, 0) * Vec3::forward();
+    const Vec3 pitched = engine::Quat::euler(-90, 0, 0) * Vec3::forward();
+    LookAngles a;
+    a.yaw = std::atan2(d.x, d.z) * engine::kRad2Deg * (yawed.x > 0 ? 1.0f : -1.0f);
+    a.pitch =
+        std::atan2(d.y, std::hypot(d.x, d.z)) * engine::kRad2Deg * (pitched.y > 0 ? 1.0f : -1.0f);
+    // The engine's own rotation by these angles must look at the point.
+    const Vec3 seen = engine::Quat::euler(-a.pitch, a.yaw, 0) * Vec3::forward();
+    EXPECT_LT(engine::distance(seen, d), 1e-3f) << "the look angles do not look at the point";
+    return a;
+}
+
+// Lines a level start-up or the spawner writes when a level's content or tables fall short.
+constexpr const char* kLevelFallbacks[] = {
+    "problem is with the level number",
+    "number of waves is not defined",
+    "maximum number of waves is not defined",
+    "see your input regarding generation of the enemies",
+    "level environment has no array_start_pos",
+    "tower site",
+    "is not on the navigation mesh",
+};
+
 class LevelContentBase : public GameTest {
   protected:
     void SetUp() override {
@@ -103,6 +151,7 @@ class LevelContentBase : public GameTest {
     }
     void TearDown() override {
         systems.reset();
+        engine::NavMeshPack::set_directory("");
         GameTest::TearDown();
     }
 
@@ -166,6 +215,24 @@ class LevelContent : public LevelContentBase, public ::testing::WithParamInterfa
     std::size_t towers() const {
         const auto* wm = env->get_component<game::Wave_manager>();
         return wm ? wm->tower.size() : 0;
+    }
+    // Every tower the level may put up, on every one of its sites at once: whichever sites the
+    // start-up draws, its towers are among these.
+    std::vector<GameObject*> put_up_every_tower() {
+        std::vector<GameObject*> made;
+        const auto* wm = env->get_component<game::Wave_manager>();
+        if (!wm) return made;
+        for (const engine::ObjectRef& site : wm->tower_pos) {
+            if (!site) continue;
+            std::set<const void*> kinds;
+            for (const engine::TemplateRef& t : wm->tower) {
+                if (!t || !kinds.insert(t.tpl).second) continue;
+                made.push_back(scenes().instantiate(t, site->transform().position(),
+                                                    site->transform().rotation()));
+            }
+        }
+        physics().sync_transforms();
+        return made;
     }
     // A straight walk at knee height that meets no collider.
     void expect_clear_run(Vec3 a, Vec3 b, const std::string& what) {
@@ -300,14 +367,38 @@ TEST_P(LevelContent, ActiveSoldiersHaveAttackSpotsReachableFromEverySpawnPoint) 
     }
 }
 
-TEST_P(LevelContent, StartUpEnemiesStandInViewOfThePlayer) {
+// A start-up enemy stands on a spawn point (a paratrooper lands on one) or on a watch tower;
+// the player must see it from the start and be able to turn the crosshair onto it within the
+// level's look limits, whichever towers went up.
+TEST_P(LevelContent, StartUpEnemiesStandInViewOfThePlayerWithinTheLookLimits) {
+    put_up_every_tower();
+    const Vec3 x = record->rot_x_limits, y = record->rot_y_limits;
+    ASSERT_LT(x.y, x.x) << "yaw limits: largest first";
+    ASSERT_LT(y.y, y.x) << "pitch limits: largest first";
+    auto expect_reachable = [&](Vec3 target, const std::string& what) {
+        const LookAngles a = look_angles(eye, target);
+        EXPECT_GE(a.yaw, x.y) << what << " lies past the smallest yaw";
+        EXPECT_LE(a.yaw, x.x) << what << " lies past the largest yaw";
+        EXPECT_GE(a.pitch, y.y) << what << " lies below the lowest look";
+        EXPECT_LE(a.pitch, y.x) << what << " lies above the highest look";
+    };
     for (int i = 0; i < record->spawn_point_count(); ++i) {
         SCOPED_TRACE("spawn point " + std::to_string(i));
         const Vec3 p = record->spawn_point(i)->transform().position();
         EXPECT_LT(engine::distance(p, eye), kPlayerReach);
         expect_in_view(p, "the spawn point");
+        expect_reachable(p + Vec3{0, kChest, 0}, "the spawn point");
         // Clear sky above: a paratrooper comes down onto it from 50 units up.
         EXPECT_EQ(first_hit(p + Vec3{0, 50, 0}, p + Vec3{0, 0.1f, 0}), nullptr);
+    }
+    for (GameObject* guard : all_tagged("enemy_soldier")) {
+        SCOPED_TRACE(guard->path());
+        const Vec3 chest = guard->transform().position() + Vec3{0, kChest, 0};
+        EXPECT_LT(engine::distance(chest, eye), kPlayerReach);
+        GameObject* seen = first_hit(eye, chest);
+        EXPECT_TRUE(seen == nullptr || seen->root() == guard->root())
+            << "the tower guard is hidden by " << seen->path();
+        expect_reachable(chest, "the tower guard");
     }
     for (int e : record->level_elements) {
         EXPECT_GE(e, 0);
@@ -316,6 +407,7 @@ TEST_P(LevelContent, StartUpEnemiesStandInViewOfThePlayer) {
 }
 
 TEST_P(LevelContent, NavigationMeshReachesEveryPointFromEverySpawnPoint) {
+    put_up_every_tower();  // a tower in the way of a run is found whichever sites are drawn
     engine::NavigationWorld& nav = engine::NavigationWorld::of(*world);
     ASSERT_TRUE(nav.bake());
     std::vector<std::pair<std::string, Vec3>> points;
@@ -339,6 +431,16 @@ TEST_P(LevelContent, NavigationMeshReachesEveryPointFromEverySpawnPoint) {
     }
     add("pillar side point", sides);
     add("attack spot", spots);
+    std::vector<Vec3> route_points;
+    for (int id = 0; id < record->spawn_point_count(); ++id) {
+        if (game::class_of_trans* route = routes->list(id)) {
+            for (int k = 0; k < route->count(); ++k)
+                if (GameObject* p = route->point(k))
+                    route_points.push_back(p->transform().position());
+        }
+    }
+    ASSERT_FALSE(route_points.empty());
+    add("patrol route point", route_points);
 
     std::vector<Vec3> corners;
     for (const Vec3& spawn : spawn_points()) {
@@ -354,7 +456,7 @@ TEST_P(LevelContent, NavigationMeshReachesEveryPointFromEverySpawnPoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelContent, ::testing::Values(1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelContent, ::testing::ValuesIn(listed_levels()),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 using LevelScene = LevelContentBase;
@@ -403,6 +505,85 @@ TEST_F(LevelScene, StartUpPlacesEnemiesOnSpawnPointsAndBakesTheNavigation) {
         const auto* towers = world->find_with_tag("env")->get_component<game::Wave_manager>();
         if (towers && !towers->tower.empty()) {
             EXPECT_GT(nav->last_bake().polygons, polygons_at_load);
+        }
+    }
+}
+
+// Every level starts from its own entry in each table the start-up and the spawner read, with
+// none of their fallbacks; the level after the last one says so once and is level 1 throughout.
+TEST_F(LevelScene, EveryLevelStartsFromItsOwnTablesAndOnePastTheLastFallsBackToLevelOne) {
+    const int last = static_cast<int>(tables.environments.size()) - 1;
+    ASSERT_GE(last, 1);
+    std::string first_environment;
+    for (int level = 1; level <= last + 1; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const bool past = level > last;
+        const int built = past ? 1 : level;
+        engine::Log::clear();
+        game::GameManager::level_no = level;
+        load("assult_scene");
+        frames(1);
+        ASSERT_TRUE(systems->input().script().tap_object(game::ShootingBot::kStartButton));
+        frames(2);
+        EXPECT_EQ(engine::Log::count("level number is greater than what we have made"),
+                  past ? 1u : 0u);
+        for (const char* fallback : kLevelFallbacks)
+            EXPECT_EQ(engine::Log::count(fallback), 0u) << fallback;
+
+        const auto* starter = world->find_object_of_type<game::game_starter>();
+        const auto* spawner = world->find_object_of_type<game::enemy_spawner>();
+        const auto* manager = world->find_object_of_type<game::GameManager>();
+        ASSERT_NE(starter, nullptr);
+        ASSERT_NE(spawner, nullptr);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(game::GameManager::level_no, built);
+        EXPECT_EQ(spawner->level_no, built);
+        const auto b = static_cast<std::size_t>(built);
+        ASSERT_GT(starter->env_array.size(), b);
+        ASSERT_GT(starter->env_array_pos.size(), b);
+        EXPECT_TRUE(starter->env_array[b]);
+        EXPECT_NE(starter->env_array_pos[b].get(), nullptr) << "no placement for the level";
+        for (const auto* table : {&spawner->number_of_waves, &spawner->max_number_of_waves,
+                                  &spawner->number_of_humvees, &spawner->number_of_helis}) {
+            ASSERT_GT(table->size(), b);
+            EXPECT_GE((*table)[b], 0);
+        }
+        EXPECT_GE(spawner->number_of_waves[b], 1);
+        EXPECT_GE(spawner->max_number_of_waves[b], 1);
+        EXPECT_EQ(manager->max_humvee, spawner->number_of_humvees[b]);
+        EXPECT_EQ(manager->max_heli, spawner->number_of_helis[b]);
+        GameObject* env = world->find_with_tag("env");
+        ASSERT_NE(env, nullptr);
+        if (level == 1) first_environment = env->name();
+        if (past) {
+            EXPECT_EQ(env->name(), first_environment);
+        }
+        const auto* nav = engine::NavigationWorld::find(*world);
+        ASSERT_NE(nav, nullptr);
+        EXPECT_TRUE(nav->last_bake().ok);
+    }
+}
+
+// The build bakes every level's navigation (build/nav): a first start of a level, whichever
+// towers its start-up draws, loads its meshes and bakes nothing.
+TEST_F(LevelScene, FirstStartOfEveryLevelBakesNoNavigation) {
+    engine::NavMeshPack::set_directory(SNIPER_NAV_PACK_DIR);
+    for (int level = 1; level < static_cast<int>(tables.environments.size()); ++level) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+            engine::Log::clear();
+            const std::uint64_t bakes = engine::NavigationWorld::bakes_made();
+            world->random().seed(seed);
+            game::GameManager::level_no = level;
+            load("assult_scene");
+            frames(1);
+            ASSERT_TRUE(systems->input().script().tap_object(game::ShootingBot::kStartButton));
+            frames(2);
+            const auto* nav = engine::NavigationWorld::find(*world);
+            ASSERT_NE(nav, nullptr);
+            EXPECT_TRUE(nav->last_bake().from_shipped);
+            EXPECT_EQ(engine::NavigationWorld::bakes_made(), bakes);
+            EXPECT_FALSE(engine::Log::contains("shipped mesh"));
         }
     }
 }

@@ -1,10 +1,12 @@
 // The bake cache: a level seen before loads its mesh, other geometry misses, and a damaged
-// file is logged and rebuilt instead of being trusted.
+// file is logged and rebuilt instead of being trusted. The same for the packs the game ships:
+// a level takes its mesh from its pack only when it was baked from the level as it is now.
 
 #include <cstring>
 #include <fstream>
 
 #include "nav_test_util.h"
+#include "platform/nav/nav_pack.h"
 
 namespace navtest {
 namespace {
@@ -160,6 +162,173 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string b = read_all(p);
                    for (int i = 24; i < 32; ++i)
                        b[static_cast<std::size_t>(i)] = '\x7f';
+                   write_all(p, b);
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- packs shipped with the game ---------------------------------------------------------
+
+class Shipped : public Cache {
+  protected:
+    void SetUp() override {
+        Cache::SetUp();
+        pack_dir_ = cache_dir_ + "_packs";
+        std::filesystem::remove_all(pack_dir_);
+        std::filesystem::create_directories(pack_dir_);
+        NavMeshPack::set_directory(pack_dir_);
+    }
+    void TearDown() override {
+        NavigationWorld::set_mesh_observer({});
+        NavMeshPack::set_directory("");
+        std::filesystem::remove_all(pack_dir_);
+        Cache::TearDown();
+    }
+    // Bakes the level with each wall place, as the build's baker does, into one pack.
+    void ship(std::vector<float> wall_places = {0}) {
+        std::vector<NavMeshPack::Entry> meshes;
+        NavigationWorld::set_mesh_observer(
+            [&](const NavigationWorld&, std::uint64_t key, const std::vector<unsigned char>& d) {
+                meshes.push_back({key, d});
+            });
+        for (float x : wall_places) {
+            World w;
+            level(w, x);
+            ASSERT_TRUE(nav::bake(w));
+        }
+        NavigationWorld::set_mesh_observer({});
+        std::string error;
+        ASSERT_TRUE(NavMeshPack::write(pack_path(), meshes, error)) << error;
+        std::filesystem::remove_all(cache_dir_);
+        Log::clear();
+    }
+    std::string pack_path() const { return NavMeshPack::path_for(pack_dir_, "level"); }
+    // The level started as the game starts it, naming its pack.
+    static NavBakeInfo start(World& w, float wall_x = 0, const std::string& pack = "level") {
+        level(w, wall_x);
+        NavigationWorld::of(w).shipped = pack;
+        EXPECT_TRUE(nav::bake(w));
+        return NavigationWorld::of(w).last_bake();
+    }
+    static std::vector<Vec3> baked_route(float wall_x) {
+        World w;
+        level(w, wall_x);
+        NavigationWorld::of(w).use_cache = false;
+        EXPECT_TRUE(nav::bake(w));
+        return route();
+    }
+
+    std::string pack_dir_;
+};
+
+TEST_F(Shipped, EachLevelVariantLoadsItsOwnMeshFromThePackAndBakesNothing) {
+    const std::vector<Vec3> at_0 = baked_route(0), at_3 = baked_route(3);
+    ASSERT_NE(at_0, at_3);
+    ship({0, 3});
+    for (const auto& [x, expected] : {std::pair{0.0f, at_0}, std::pair{3.0f, at_3}}) {
+        const std::uint64_t bakes = NavigationWorld::bakes_made();
+        World w;
+        const NavBakeInfo info = start(w, x);
+        EXPECT_TRUE(info.from_shipped);
+        EXPECT_FALSE(info.from_cache);
+        EXPECT_EQ(NavigationWorld::bakes_made(), bakes);
+        EXPECT_EQ(route(), expected);
+    }
+    EXPECT_TRUE(Log::contains("loaded from the shipped pack"));
+    EXPECT_TRUE(files().empty()) << "a shipped mesh is not copied into the cache";
+}
+
+TEST_F(Shipped, ALevelThatChangedSinceThePackWasMadeIsBakedAfresh) {
+    ship({0});
+    const std::uint64_t bakes = NavigationWorld::bakes_made();
+    World w;
+    const NavBakeInfo info = start(w, 3.0f);  // the wall moved after the build
+    EXPECT_FALSE(info.from_shipped);
+    EXPECT_EQ(NavigationWorld::bakes_made(), bakes + 1);
+    EXPECT_EQ(Log::count("was baked from other geometry"), 1u);
+    EXPECT_EQ(route(), baked_route(3));
+}
+
+TEST_F(Shipped, AMissingPackOrANameThatIsNoPlainFileIsReportedAndBaked) {
+    ship({0});
+    for (const auto& [name, says] : {std::pair{"other_level", "no shipped mesh"},
+                                     std::pair{"../level", "is not a plain file name"},
+                                     std::pair{"a/b", "is not a plain file name"}}) {
+        SCOPED_TRACE(name);
+        Log::clear();
+        World w;
+        EXPECT_FALSE(start(w, 0, name).from_shipped);
+        EXPECT_TRUE(Log::contains(says));
+    }
+    // No name: no shipped mesh is looked for, and nothing is said.
+    Log::clear();
+    World w;
+    level(w);
+    ASSERT_TRUE(nav::bake(w));
+    EXPECT_FALSE(NavigationWorld::of(w).last_bake().from_shipped);
+    EXPECT_FALSE(Log::contains("shipped"));
+}
+
+class ShippedDamage : public Shipped, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(ShippedDamage, IsLoggedAndTheLevelBaked) {
+    const std::vector<Vec3> expected = baked_route(0);
+    ship({0});
+    GetParam().apply(pack_path());
+    const std::uint64_t bakes = NavigationWorld::bakes_made();
+    World w;
+    EXPECT_FALSE(start(w).from_shipped);
+    EXPECT_EQ(NavigationWorld::bakes_made(), bakes + 1);
+    EXPECT_TRUE(Log::contains("is corrupt")) << GetParam().name;
+    EXPECT_EQ(route(), expected);
+}
+
+// Byte places in a pack of one mesh: the count, then the record's key, offset, size and
+// checksum, then the mesh.
+constexpr std::size_t kCount = 12, kSize = 32, kSum = 40, kMesh = 48;
+
+void put_u64(std::string& b, std::size_t at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pack, ShippedDamage,
+    ::testing::Values(
+        Damage{"garbage", [](const std::string& p) { write_all(p, std::string(5000, 'x')); }},
+        Damage{"empty", [](const std::string& p) { write_all(p, ""); }},
+        Damage{"truncated",
+               [](const std::string& p) {
+                   std::string b = read_all(p);
+                   write_all(p, b.substr(0, b.size() - 10));
+               }},
+        Damage{"flipped_mesh_byte",
+               [](const std::string& p) {
+                   std::string b = read_all(p);
+                   b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x5a);
+                   write_all(p, b);
+               }},
+        Damage{"trailing_bytes", [](const std::string& p) { write_all(p, read_all(p) + "extra"); }},
+        Damage{"count_past_the_index",
+               [](const std::string& p) {
+                   std::string b = read_all(p);
+                   b[kCount] = '\x05';
+                   write_all(p, b);
+               }},
+        Damage{"size_past_the_end",
+               [](const std::string& p) {
+                   std::string b = read_all(p);
+                   put_u64(b, kSize, 1ull << 40);
+                   write_all(p, b);
+               }},
+        Damage{"garbage_under_a_good_checksum",
+               [](const std::string& p) {
+                   // Survives the pack's own checks; Detour's header check must refuse it.
+                   std::string b = read_all(p);
+                   for (std::size_t i = kMesh; i < b.size(); ++i)
+                       b[i] = static_cast<char>(i * 31 + 7);
+                   put_u64(b, kSum,
+                           nav_checksum(reinterpret_cast<const unsigned char*>(b.data()) + kMesh,
+                                        b.size() - kMesh));
                    write_all(p, b);
                }}),
     [](const auto& info) { return std::string(info.param.name); });
