@@ -112,7 +112,7 @@ LEVELS = [
         "player_start": [0, 8, -45],
         "rot_x_limits": [80, -80, 0], "rot_y_limits": [25, -40, 0],
         "should_not_fog": True,
-        "spawn_points": [[-36, 0, 70], [-18, 0, 76], [0, 0, 80], [18, 0, 76], [36, 0, 70],
+        "spawn_points": [[-36, 0, 70], [-18, 0, 76], [0, 0, 78], [18, 0, 76], [36, 0, 70],
                          [8, 0, 64]],
         "level_elements": [PATROL, CLIP, PATROL],
         "cover_walls": [[-26, 0, 28, 6], [-6, 0, 34, 5], [12, 0, 30, 6], [30, 0, 38, 5],
