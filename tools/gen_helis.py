@@ -34,14 +34,16 @@ ROUTES = {
 # Levels where the player rides a helicopter (tag "player_heli") round the field: it flies
 # the level's "heli_wandering_pos" route anticlockwise seen from above, so the field stays on
 # its left, where the player sits in the open door. Each set-out reveals the next group of
-# soldiers standing in the field ("show_enemy" to the environment's Wave_manager).
+# soldiers standing in the field ("show_enemy" to the environment's Wave_manager). The ride
+# is spotted at its first point (every soldier opens fire) and has fuel for `laps` rounds:
+# at the last point it turns for home and the level is lost.
 PLAYER_RIDES = {
     "Level5Environment": {
-        "centre": [0, 40], "radius": 48, "height": 24, "points": 8, "speed": 6,
+        "centre": [0, 40], "radius": 48, "height": 24, "points": 8, "speed": 6, "laps": 4,
         # Groups of standing soldiers, revealed one per set-out, in this order.
-        "groups": [[[-18, 0, 30], [-12, 0, 33], [-24, 0, 36]],
+        "groups": [[[-18, 0, 30], [-12, 0, 33]],
                    [[16, 0, 24], [22, 0, 27]],
-                   [[30, 0, 48], [24, 0, 52], [34, 0, 54]],
+                   [[30, 0, 48], [24, 0, 52]],
                    [[-30, 0, 52], [-36, 0, 48]]],
     },
 }
@@ -50,11 +52,12 @@ SEAT = [-0.7, -1.2, 0.4]  # the player's feet in the ride, left of its centre li
 
 
 def ride_points(ride):
-    """The route's points, anticlockwise from just past the start (the circle's south)."""
+    """The route's points, lap after lap, anticlockwise from just past the start (the
+    circle's south)."""
     cx, cz = ride["centre"]
     n = ride["points"]
     out = []
-    for k in range(1, n + 1):
+    for k in range(1, n * ride["laps"] + 1):
         a = math.radians(-90 + 360 * k / n)
         out.append([round(cx + ride["radius"] * math.cos(a), 2), ride["height"],
                     round(cz + ride["radius"] * math.sin(a), 2)])
@@ -108,10 +111,18 @@ def ride(ids, level):
     r = PLAYER_RIDES.get(level["name"])
     if not r:
         return None
+    points = ride_points(r)
+
+    def giver(i):
+        g = {"type": "speed_giver", "speed": r["speed"]}
+        if i == 0:
+            g["can_alert"] = True
+        if i == len(points) - 1:
+            g["can_fail_level"] = True
+        return g
     route_obj = {"name": "RideRoute", "tag": "heli_wandering_pos",
-                 "children": [{"name": f"RidePoint_{i}", "position": p,
-                               "components": [{"type": "speed_giver", "speed": r["speed"]}]}
-                              for i, p in enumerate(ride_points(r))]}
+                 "children": [{"name": f"RidePoint_{i}", "position": p, "components": [giver(i)]}
+                              for i, p in enumerate(points)]}
     groups = []
     for g, soldiers in enumerate(r["groups"]):
         groups.append({"id": ids.take(), "name": f"RideWave_{g}", "active": False,

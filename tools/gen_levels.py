@@ -129,7 +129,7 @@ LEVELS = [
         # The player rides a helicopter round the field (gen_helis.py PLAYER_RIDES) instead
         # of standing on a tower; the look turns with the ride.
         "name": "Level5Environment",
-        "waves": 2, "soldiers_per_wave": 6, "humvees": 1, "helis": 0,
+        "waves": 2, "soldiers_per_wave": 5, "humvees": 1, "helis": 0,
         "player_start": gen_helis.ride_seat("Level5Environment"),
         "firing_point": False, "cover_from": [0, 6, -40],
         "rot_x_limits": [-15, -165, -90], "rot_y_limits": [15, -70, 0],
