@@ -89,8 +89,10 @@ def humvee():
         "id": gun_id, "name": "MountedGun", "position": [0, 2.75, -0.4],
         "components": [
             {"type": "send_message_to_fire"},
-            {"type": "enemy_weapon_controller", "fire_rate": 0.45, "min_distance": 0,
-             "bullet": "enemy_bullet", "bullet_pos": {"ref": muzzle_id}},
+            # Bullets, and now and then a rocket, as the gun's coin tosses fall.
+            {"type": "enemy_weapon_controller", "fire_rate": 0.45,
+             "min_distance": 0, "bullet": "enemy_bullet", "bullet_pos": {"ref": muzzle_id},
+             "has_rocket": True, "rocket": "enemy_rocket"},
         ],
         "children": [
             box("Mount", [0, -0.15, 0], [0.5, 0.3, 0.5], DARK, tag="Enemy"),
