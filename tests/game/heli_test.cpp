@@ -136,6 +136,21 @@ TEST_F(Heli, DestructionHappensOnceAndTellsEveryoneOnce) {
     EXPECT_FALSE(wreck.alive());
 }
 
+// A rider listed in the content but not there when the helicopter starts is one log line;
+// the helicopter fights and falls as usual, telling the riders that are there.
+TEST_F(Heli, ARiderMissingAtStartIsLoggedOnceAndSkipped) {
+    heli_controller& h = heli(2);
+    world->destroy_immediate(*h.enemy_in_tower[0].get());
+    frames(30);
+    EXPECT_EQ(engine::Log::count("lists a rider that is not there"), 1u);
+    h.game_object().send_message(game::msg::damage_is, 1000.0f);
+    frames(1);
+    EXPECT_TRUE(h.is_destroyed);
+    EXPECT_EQ(GameManager::heli_destroyed, 1);
+    EXPECT_EQ(rider_probes[1]->damage, std::vector<int>{1000});
+    EXPECT_EQ(engine::Log::count("lists a rider that is not there"), 1u);
+}
+
 TEST_F(Heli, WithoutRidersOrDestructibleItIsStillDestroyed) {
     heli_controller& h = heli(0, false);
     frames(1);
