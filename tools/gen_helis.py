@@ -78,8 +78,14 @@ def ride_seat(level_name):
     return [round(x + SEAT[2], 2), round(y + SEAT[1], 2), round(z - SEAT[0], 2)]
 
 
-def player_heli(ride):
-    """The helicopter the player rides: an open cabin, its rotors turning, nothing solid."""
+def rides(level):
+    """Whether the player rides a helicopter in the level."""
+    return level["name"] in PLAYER_RIDES
+
+
+def player_heli(ride, start):
+    """The helicopter the player rides: an open cabin, its rotors turning, nothing solid. It
+    carries the player's start point at the seat, so the point goes where the player goes."""
     def shell(name, pos, scale, color):
         obj = part(name, pos, scale, color)
         obj["layer"] = PLAYER_LAYER
@@ -98,6 +104,7 @@ def player_heli(ride):
         shell("SkidRight", [1.1, -1.9, 0], [0.12, 0.12, 4.5], DARK),
         rotor("MainRotor", [0, 1.6, 0], [11.0, 0.08, 0.4], 1, 1080),
         rotor("TailRotor", [0.35, 1.3, -7.3], [0.06, 1.8, 0.2], 0, 1440),
+        {**start, "position": SEAT},
     ]
     return {"name": "PlayerHeli", "tag": "player_heli", "position": ride_start(ride),
             "rotation": [0, 90, 0],
@@ -105,9 +112,10 @@ def player_heli(ride):
             "children": parts}
 
 
-def ride(ids, level):
-    """For a level with a ride: the environment's objects (the ride, its route, the hidden
-    soldier groups) and the groups' ids for the Wave_manager; None for a level without."""
+def ride(ids, level, start):
+    """For a level with a ride: the environment's objects (the ride with the player's start
+    point `start`, its route, the hidden soldier groups) and the groups' ids for the
+    Wave_manager; None for a level without."""
     r = PLAYER_RIDES.get(level["name"])
     if not r:
         return None
@@ -129,7 +137,7 @@ def ride(ids, level):
                        "children": [{"name": f"Soldier_{k}", "template": "soldier_tower",
                                      "position": at, "rotation": [0, 180, 0]}
                                     for k, at in enumerate(soldiers)]})
-    return {"objects": [player_heli(r), route_obj, {"name": "RideWaves", "children": groups}],
+    return {"objects": [player_heli(r, start), route_obj, {"name": "RideWaves", "children": groups}],
             "waves": [{"ref": g["id"]} for g in groups]}
 
 

@@ -296,7 +296,7 @@ def environment(level):
         {"name": "Buildings", "children": [building(f"Building_{i}", *b)
                                           for i, b in enumerate(level["buildings"])]},
         {"name": "SoldierSpawnPoints", "children": spawns},
-        start,
+        *([] if gen_helis.rides(level) else [start]),  # a ride carries the start point
         wandering_points(ids, layout),
         firing_positions(ids, layout),
         gen_explosives.explosives_group(level),
@@ -316,7 +316,7 @@ def environment(level):
         children.append({"name": "TowerSites", "children": sites})
     if (heli_route := gen_helis.route(level)) is not None:
         children.append(heli_route)
-    if (ride := gen_helis.ride(ids, level)) is not None:
+    if (ride := gen_helis.ride(ids, level, start)) is not None:
         children += ride["objects"]
         components.append({"type": "Wave_manager", "wave": ride["waves"], "tower": [],
                            "tower_pos": []})
