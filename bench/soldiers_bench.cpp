@@ -1,6 +1,8 @@
 // Fifty soldiers of mixed kinds fighting in level 1: navigating soldiers running between
 // firing positions, patrolling and tower soldiers in their attack loops, clip-animated and
-// active soldiers, all firing at the player, who never shoots back.
+// active soldiers, all firing at the player, who never shoots back; beside them five vehicles:
+// two helicopters flying their route with their door gunners and three humvees stopped at
+// their end points, their guns firing bullets and rockets.
 //
 // BM_SoldiersFight times the whole frame and, in its counter game_us, the part of it spent in
 // the frame hooks of the game's own components (every soldier behaviour, the projectiles,
@@ -10,8 +12,8 @@
 // BM_SoldiersEngineOnly runs the same scene with the soldiers' game behaviours switched off
 // (animators, agents, physics and projectiles already in flight still run): the difference
 // between the two is what the fighting costs the engine as well as the game.
-// allocs_per_frame counts heap allocations per frame: the engine's steady frame makes none;
-// in the fight they come from the projectiles made and removed every frame.
+// allocs_per_frame counts heap allocations per frame: the goal for the steady fight is 0
+// (projectiles and their blasts come from pools). game_ms_per_frame is game_us in ms.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,7 @@
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/game.h"
+#include "game/player/player_damage_controller.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "game/weapon/gun.h"
 #include "platform/app/app.h"
@@ -51,6 +54,19 @@ struct Kind {
     const char* tmpl;
     int count;
 };
+// The vehicles, where the spawner would send them in level 1.
+struct Vehicle {
+    const char* tmpl;
+    engine::Vec3 at;
+};
+constexpr std::array<Vehicle, 5> kVehicles{{{"heli_gunship", {-60, 40, 150}},
+                                            {"heli_gunship", {60, 40, 150}},
+                                            {"humvee", {-80, 0, 120}},
+                                            {"humvee", {80, 0, 120}},
+                                            {"humvee", {0, 0, 135}}}};
+// Level 1 has no helicopter route; the helicopters get level 2's.
+constexpr std::array<engine::Vec3, 3> kHeliRoute{{{-22, 26, 78}, {22, 28, 82}, {0, 30, 100}}};
+
 constexpr std::array<Kind, 5> kKinds{{{"enemy_soldier", 20},
                                       {"soldier_patrol", 12},
                                       {"soldier_tower", 8},
@@ -74,7 +90,35 @@ struct Fight {
     std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::EngineSystems> systems;
     int soldiers = 0;
+    int vehicles = 0;
 };
+
+// One frame; the player's wounds are put back first, so the fight never ends in his death
+// and every frame measured is a fighting one.
+void step_keeping_the_player(Fight& f) {
+    if (engine::GameObject* p = f.world->find_with_tag(game::tag::Player)) {
+        if (auto* health = p->get_component<game::player_damage_controller>())
+            health->overall_damage = 0;
+    }
+    f.world->step(engine::kHeadlessStep);
+}
+
+void add_vehicles(Fight& f) {
+    engine::World& w = *f.world;
+    engine::GameObject& route = w.create("HeliRoute");
+    route.set_tag(game::tag::heli_wandering_pos);
+    for (const engine::Vec3& p : kHeliRoute)
+        w.create("HeliRoutePoint", &route).transform().set_position(p);
+    int id = 0;
+    for (const Vehicle& v : kVehicles) {
+        engine::GameObject* o = w.scenes().instantiate(v.tmpl, v.at, engine::Quat::identity());
+        if (!o) continue;
+        ++f.vehicles;
+        const bool heli = std::string_view(v.tmpl) == "heli_gunship";
+        o->send_message(heli ? game::msg::my_spawn_id : game::msg::set_spawn_id,
+                        engine::Value(id++ % 2));
+    }
+}
 
 Fight make_fight(bool behaviours_on) {
     Fight f;
@@ -117,6 +161,7 @@ Fight make_fight(bool behaviours_on) {
             s->send_message(game::msg::start_action);
         }
     }
+    add_vehicles(f);
     if (!behaviours_on) {
         for (std::string_view name : kBehaviours) {
             const engine::TypeInfo* type = engine::TypeRegistry::instance().find(name);
@@ -124,9 +169,18 @@ Fight make_fight(bool behaviours_on) {
             w.for_each_of_type(*type, false, [](engine::Component* c) { c->set_enabled(false); });
         }
     }
-    // Let them reach cover and open fire before timing.
-    for (int i = 0; i < 600; ++i)
-        w.step(engine::kHeadlessStep);
+    // Let them reach cover, the humvees their end points and the helicopters their route,
+    // and open fire before timing, long enough for the projectile pools to hold what the
+    // fight has in the air at once.
+    for (int i = 0; i < 1800; ++i)
+        step_keeping_the_player(f);
+    // Headroom over what the warm-up had in the air at once, so a busier moment in the
+    // timed frames reuses copies rather than making them.
+    for (const char* projectile : {"enemy_bullet", "enemy_rocket"}) {
+        std::string error;
+        const engine::TemplateRef tpl{projectile, w.scenes().find_template(projectile, error)};
+        game::enemy_bullet_mover::reserve(tpl, game::enemy_bullet_mover::pooled(tpl.tpl) + 64);
+    }
     return f;
 }
 
@@ -142,8 +196,8 @@ void run(benchmark::State& state, bool behaviours_on) {
     }();
     const auto [first_game_type, end_game_types] = game_types;
     Fight f = make_fight(behaviours_on);
-    if (f.soldiers < 50) {
-        state.SkipWithError("the soldier templates did not all load");
+    if (f.soldiers < 50 || f.vehicles < 5) {
+        state.SkipWithError("the soldier or vehicle templates did not all load");
         return;
     }
     const int shots_before = game::enemy_bullet_mover::shots_fired;
@@ -153,7 +207,7 @@ void run(benchmark::State& state, bool behaviours_on) {
     const benchalloc::Counter allocations;
     long long frames = 0;
     for (auto _ : state) {
-        f.world->step(engine::kHeadlessStep);
+        step_keeping_the_player(f);
         ++frames;
     }
     const std::uint64_t allocated = allocations.count();
@@ -166,10 +220,15 @@ void run(benchmark::State& state, bool behaviours_on) {
     }
     const double per_frame_us = 1e-3 / static_cast<double>(frames ? frames : 1);
     state.counters["game_us"] = static_cast<double>(game_ns) * per_frame_us;
+    state.counters["game_ms_per_frame"] = static_cast<double>(game_ns) * per_frame_us * 1e-3;
     state.counters["engine_hooks_us"] = static_cast<double>(engine_ns) * per_frame_us;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocated) / static_cast<double>(frames ? frames : 1);
     state.counters["soldiers"] = f.soldiers;
+    state.counters["vehicles"] = f.vehicles;
+    engine::GameObject* player = f.world->find_with_tag(game::tag::Player);
+    auto* health = player ? player->get_component<game::player_damage_controller>() : nullptr;
+    state.counters["player_dead"] = health && health->is_player_dead ? 1 : 0;
     state.counters["shots_per_s"] = benchmark::Counter(
         static_cast<double>(game::enemy_bullet_mover::shots_fired - shots_before) * 60.0 /
         static_cast<double>(frames ? frames : 1));
@@ -184,9 +243,10 @@ void BM_SoldiersEngineOnly(benchmark::State& state) {
     run(state, false);
 }
 
-// Timed for --benchmark_min_time (0.5 s by default): the fight goes on for as many frames.
-BENCHMARK(BM_SoldiersFight)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_SoldiersEngineOnly)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+// Timed for --benchmark_min_time (the library's default when not given): the fight goes on
+// for as many frames.
+BENCHMARK(BM_SoldiersFight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoldiersEngineOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -27,12 +27,37 @@ HUMVEE_ENDS = {
     "Level1Environment": [[-46, 0, 88], [46, 0, 88]],
     "Level2Environment": [[-44, 0, 92], [44, 0, 92]],
     "Level3Environment": [[-50, 0, 86], [50, 0, 86], [0, 0, 98]],
+    "Level4Environment": [[-46, 0, 90], [46, 0, 90]],
+    "Level5Environment": [[-46, 0, 88], [46, 0, 88]],
 }
 
-# Boat routes (speed_giver values per point) by level name, for levels with water.
-BOAT_ROUTES = {}
+# Boat routes by level name, for levels with water: where the boat is put at level start
+# (facing along +X), then its route points with their speed_giver values. The boat is spotted
+# at the first point (its riders and every soldier open fire); at the last it has got away
+# and the level is lost.
+BOAT_ROUTES = {
+    "Level4Environment": {
+        "start": [-78, 0, -23],
+        "points": [
+            {"at": [-56, 0, -26], "giver": {"speed": 3.5, "can_alert": True}},
+            {"at": [-30, 0, -19], "giver": {"speed": 3.5}},
+            {"at": [-4, 0, -27], "giver": {"speed": 4}},
+            {"at": [22, 0, -19], "giver": {"speed": 4}},
+            {"at": [46, 0, -26], "giver": {"speed": 4.5}},
+            {"at": [78, 0, -22], "giver": {"speed": 4.5, "can_fail_level": True}},
+        ],
+    },
+}
+
+# The water of a level: x, z, width (along X) and depth (along Z) of its surface.
+WATER = {
+    "Level4Environment": [0, -23, 240, 22],
+}
 
 SAND, OLIVE, DARK, GLASS, BURNT = "#b8a57a", "#5d6440", "#262626", "#2e3a40", "#2b2622"
+WATER_BLUE = "#2f6d8c"
+BOAT_BROKEN = "boat_broken"
+BOAT_RIDERS = [(6, [-0.6, 0.8, -1.6]), (7, [0.6, 0.8, 1.0])]  # local ids, places on the deck
 
 
 def box(name, pos, scale, color, tag=None, collider=True, mesh="box", rotation=None):
@@ -64,8 +89,10 @@ def humvee():
         "id": gun_id, "name": "MountedGun", "position": [0, 2.75, -0.4],
         "components": [
             {"type": "send_message_to_fire"},
-            {"type": "enemy_weapon_controller", "fire_rate": 0.45, "min_distance": 0,
-             "bullet": "enemy_bullet", "bullet_pos": {"ref": muzzle_id}},
+            # Bullets, and now and then a rocket, as the gun's coin tosses fall.
+            {"type": "enemy_weapon_controller", "fire_rate": 0.45,
+             "min_distance": 0, "bullet": "enemy_bullet", "bullet_pos": {"ref": muzzle_id},
+             "has_rocket": True, "rocket": "enemy_rocket"},
         ],
         "children": [
             box("Mount", [0, -0.15, 0], [0.5, 0.3, 0.5], DARK, tag="Enemy"),
@@ -110,17 +137,45 @@ def wreck():
 
 
 def boat():
-    """A patrol boat on the level's boat route; a gunner's seat with a mounted gun."""
-    return {
-        "name": "Boat", "tag": "Enemy",
-        "components": [{"type": "bird_movement_Boat", "damping": 0.9}],
+    """A patrol boat with two soldiers aboard that flees along the level's boat route. The
+    hull carries the health (the helicopters' controller: it kills its riders with it) and
+    the one collider the player's shots find; when it goes it takes the boat's root, and
+    with it the route follower, along."""
+    hull = {
+        "name": "Hull", "tag": "metal",
+        "components": [
+            {"type": "BoxCollider", "size": [2.4, 1.2, 6.6], "center": [0, 0.5, 0.2]},
+            {"type": "heli_controller", "enemy_in_tower": [{"ref": i} for i, _ in BOAT_RIDERS]},
+            {"type": "Destructible", "broken": BOAT_BROKEN, "explosion_force": 8,
+             "explosion_radius": 10, "upwards_modifier": 2, "pieces_lifetime": 6},
+        ],
         "children": [
-            box("Hull", [0, 0.4, 0], [2.4, 0.8, 6], OLIVE, tag="Enemy"),
-            box("Bow", [0, 0.45, 3.4], [1.7, 0.7, 1.2], OLIVE, tag="Enemy", rotation=[0, 45, 0]),
-            box("Console", [0, 1.2, -0.5], [1.2, 0.8, 1.0], DARK, tag="Enemy"),
+            box("Deck", [0, 0.4, 0], [2.4, 0.8, 6], OLIVE, collider=False),
+            box("Bow", [0, 0.45, 3.4], [1.7, 0.7, 1.2], OLIVE, collider=False,
+                rotation=[0, 45, 0]),
+            box("Console", [0, 1.2, -0.5], [1.2, 0.8, 1.0], DARK, collider=False),
             box("Gun", [0, 1.8, 1.2], [0.12, 0.12, 1.4], DARK, collider=False),
+            box("Wake", [0, 0.08, -3.6], [2.0, 0.05, 1.6], "#d8e4ea", collider=False),
+            *[{"id": i, "name": f"Rider{n}", "template": "soldier_tower_island", "position": at}
+              for n, (i, at) in enumerate(BOAT_RIDERS)],
         ],
     }
+    return {"name": "Boat", "components": [{"type": "bird_movement_Boat", "damping": 0.9}],
+            "children": [hull]}
+
+
+def boat_broken():
+    """What is left of the boat: planks thrown off the water."""
+    pieces = [("DeckFront", [0, 0.4, 1.5], [2.2, 0.6, 2.8], OLIVE),
+              ("DeckBack", [0, 0.4, -1.5], [2.2, 0.6, 2.8], OLIVE),
+              ("Console", [0, 1.2, -0.5], [1.1, 0.7, 0.9], DARK),
+              ("Bow", [0, 0.45, 3.4], [1.5, 0.6, 1.0], BURNT)]
+    children = []
+    for name, pos, scale, color in pieces:
+        obj = box(name, pos, scale, color)
+        obj["components"].append({"type": "Rigidbody", "mass": 1, "angular_drag": 0.5})
+        children.append(obj)
+    return {"name": "BoatWreck", "children": children}
 
 
 def end_points(ids, level):
@@ -140,21 +195,37 @@ def boat_route(level):
     return {"name": "BoatRoute", "tag": "boat_wandering_pos",
             "children": [{"name": f"BoatPoint_{i}", "position": p["at"],
                           "components": [{"type": "speed_giver", **p["giver"]}]}
-                         for i, p in enumerate(route)]}
+                         for i, p in enumerate(route["points"])]}
+
+
+def water(level):
+    """The level's water surface (tag "water": shots splash on it), or None."""
+    area = WATER.get(level["name"])
+    if not area:
+        return None
+    x, z, width, depth = area
+    return {"name": "Water", "tag": "water", "position": [x, 0.02, z], "scale": [width, 0.1, depth],
+            "components": [{"type": "MeshRenderer", "mesh": "box",
+                            "material": {"color": WATER_BLUE}},
+                           {"type": "BoxCollider"}]}
 
 
 def level_objects(ids, level):
     """What a level environment takes from here."""
     out = [end_points(ids, level)]
+    if (w := water(level)) is not None:
+        out.append(w)
     if (r := boat_route(level)) is not None:
         out.append(r)
+        out.append({"name": "PatrolBoat", "template": BOAT, "position": BOAT_ROUTES[level["name"]]["start"],
+                    "rotation": [0, 90, 0]})
     return out
 
 
 def outputs():
     t = CONTENT / "templates"
     return {t / f"{HUMVEE}.json": humvee(), t / f"{WRECK}.json": wreck(),
-            t / f"{BOAT}.json": boat()}
+            t / f"{BOAT}.json": boat(), t / f"{BOAT_BROKEN}.json": boat_broken()}
 
 
 if __name__ == "__main__":

@@ -105,6 +105,49 @@ LEVELS = [
         "towers": [],
         "tower_sites": [],
     },
+    {
+        # A river runs across the foot of the firing tower; a patrol boat flees along it
+        # (gen_humvees.py) and the level is lost if it gets away.
+        "name": "Level4Environment",
+        "waves": 2, "soldiers_per_wave": 7, "humvees": 1, "helis": 0,
+        "player_start": [0, 8, -45],
+        "rot_x_limits": [80, -80, 0], "rot_y_limits": [25, -40, 0],
+        "should_not_fog": True,
+        "spawn_points": [[-36, 0, 70], [-18, 0, 76], [0, 0, 78], [18, 0, 76], [36, 0, 70],
+                         [8, 0, 64]],
+        "level_elements": [PATROL, CLIP, PATROL],
+        "cover_walls": [[-26, 0, 28, 6], [-6, 0, 34, 5], [12, 0, 30, 6], [30, 0, 38, 5],
+                        [2, 0, 50, 8], [-28, 0, 52, 4], [-14, 0, 44, 6], [22, 0, 54, 6]],
+        "pillars": [[-38, 22], [-12, 18], [24, 18], [40, 26]],
+        "buildings": [[-46, 0, 44, 10, 8, 12], [44, 0, 48, 12, 10, 10], [4, 0, 112, 20, 14, 10]],
+        "wander_area": [-40, 40, 8, 62], "wander_step": 9,
+        "humvee_spawns": [[-80, 0, 120], [80, 0, 120]],
+        "heli_spawns": [[0, 45, 160]],
+        "towers": [],
+        "tower_sites": [],
+    },
+    {
+        # The player rides a helicopter round the field (gen_helis.py PLAYER_RIDES) instead
+        # of standing on a tower; the look turns with the ride.
+        "name": "Level5Environment",
+        "waves": 2, "soldiers_per_wave": 5, "humvees": 1, "helis": 0,
+        "player_start": gen_helis.ride_seat("Level5Environment"),
+        "firing_point": False, "cover_from": [0, 6, -40],
+        "rot_x_limits": [-15, -165, -90], "rot_y_limits": [15, -70, 0],
+        "should_not_fog": True,
+        "spawn_points": [[-36, 0, 68], [-18, 0, 74], [0, 0, 78], [18, 0, 74], [36, 0, 68],
+                         [-8, 0, 62]],
+        "level_elements": [PATROL, PATROL, CLIP],
+        "cover_walls": [[-24, 0, 30, 6], [-8, 0, 36, 5], [10, 0, 32, 6], [28, 0, 40, 5],
+                        [0, 0, 52, 8], [-30, 0, 55, 4], [-16, 0, 46, 6], [20, 0, 56, 6]],
+        "pillars": [[-36, 24], [-14, 20], [22, 20], [38, 28]],
+        "buildings": [[-45, 0, 45, 10, 8, 12], [42, 0, 50, 12, 10, 10], [0, 0, 110, 20, 14, 10]],
+        "wander_area": [-40, 40, 8, 62], "wander_step": 9,
+        "humvee_spawns": [[-80, 0, 120], [80, 0, 120]],
+        "heli_spawns": [[0, 45, 160]],
+        "towers": [],
+        "tower_sites": [],
+    },
 ]
 
 
@@ -245,8 +288,8 @@ def environment(level):
                "components": [{"type": "NavMeshSource", "shape": "ground", "width": 1,
                                "depth": 1, "center": [0, 0.5, 0]}]},
               "#b9a77a", obstacle=False),
-        solid({"name": "FiringPoint", "tag": "wall", "position": [px, py / 2, pz],
-               "scale": [6, py, 6]}, "#7d7468"),
+        *([solid({"name": "FiringPoint", "tag": "wall", "position": [px, py / 2, pz],
+                  "scale": [6, py, 6]}, "#7d7468")] if level.get("firing_point", True) else []),
         {"name": "CoverWalls", "children": [cover_wall(f"CoverWall_{i}", *w)
                                            for i, w in enumerate(level["cover_walls"])]},
         {"name": "Pillars", "children": [pillar(f"Pillar_{i}", *p)
@@ -254,7 +297,7 @@ def environment(level):
         {"name": "Buildings", "children": [building(f"Building_{i}", *b)
                                           for i, b in enumerate(level["buildings"])]},
         {"name": "SoldierSpawnPoints", "children": spawns},
-        start,
+        *([] if gen_helis.rides(level) else [start]),  # a ride carries the start point
         wandering_points(ids, layout),
         firing_positions(ids, layout),
         gen_explosives.explosives_group(level),
@@ -274,6 +317,10 @@ def environment(level):
         children.append({"name": "TowerSites", "children": sites})
     if (heli_route := gen_helis.route(level)) is not None:
         children.append(heli_route)
+    if (ride := gen_helis.ride(ids, level, start)) is not None:
+        children += ride["objects"]
+        components.append({"type": "Wave_manager", "wave": ride["waves"], "tower": [],
+                           "tower_pos": []})
     return {"name": level["name"], "tag": "env", "components": components, "children": children}
 
 
@@ -395,6 +442,7 @@ def player_rig(start):
             {"type": "FPSController", "FPSCamera": {"ref": MAIN_CAMERA}, "FPSmain": {"ref": PIVOT},
              "GunView": {"ref": WEAPON_CAMERA}},
             {"type": "player_damage_controller", **hud_layout.player_damage_fields()},
+            {"type": "go_into_heli"},  # on a level with a ride, the player gets in
         ],
         "children": [{
             "id": PIVOT, "name": "Pivot", "position": [0, 1.6, 0],

@@ -84,7 +84,8 @@ def obstacles(level):
         boxes.append(centred_box(f"TowerSite_{i}", x, z, TOWER_FOOTPRINT, TOWER_FOOTPRINT,
                                  TOWER_HEIGHT, y))
     px, py, pz = level["player_start"]
-    boxes.append(centred_box("FiringPoint", px, pz, 6, 6, py))
+    if level.get("firing_point", True):
+        boxes.append(centred_box("FiringPoint", px, pz, 6, 6, py))
     return boxes
 
 
@@ -95,7 +96,8 @@ def walk_clear(a, b, boxes):
 
 
 def eye_of(level):
-    px, py, pz = level["player_start"]
+    # A level whose player does not stand still names the place its cover is laid out for.
+    px, py, pz = level.get("cover_from", level["player_start"])
     return (px, py + EYE_HEIGHT, pz)
 
 

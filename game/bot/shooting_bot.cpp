@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/bot/bot_targets.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/player/in_game_gui.h"
@@ -46,6 +47,7 @@ float angle_between_dirs(Vec3 a, Vec3 b) {
 // A soldier still standing, or a humvee or helicopter not yet destroyed.
 bool target_alive(GameObject& part) {
     if (part.root()->compare_tag(tag::enemy_soldier)) return true;
+    if (is_standing_explosive(part)) return true;
     for (GameObject* o = &part; o; o = o->parent()) {
         if (auto* h = o->get_component<humvee_controller>()) return !h->is_destroyed;
         if (auto* c = o->get_component<heli_controller>()) return !c->is_destroyed;
@@ -137,8 +139,9 @@ void ShootingBot::choose_target(engine::World& world) {
     }
     // Humvees and helicopters count toward the level's end too: a person shoots at the one
     // in view when no soldier is easier.
-    auto consider_vehicle = [&](GameObject&, GameObject& part) {
-        float turn = angle_between_dirs(facing, part.transform().position() - eye) + kVehicleTurn;
+    auto consider_vehicle = [&](GameObject&, GameObject& part, float bonus = 0) {
+        float turn =
+            angle_between_dirs(facing, part.transform().position() - eye) + kVehicleTurn - bonus;
         if (!in_sight(world, eye, part)) turn += 1000;
         if (turn < best) {
             best = turn;
@@ -158,8 +161,20 @@ void ShootingBot::choose_target(engine::World& world) {
     });
     world.for_each_of_type(engine::type_of<heli_controller>(), false, [&](engine::Component* cc) {
         auto* c = static_cast<heli_controller*>(cc);
-        if (!c->is_destroyed) consider_vehicle(c->game_object(), c->game_object());
+        if (c->is_destroyed) return;
+        // One getting away loses the level: it comes before anyone else in view.
+        consider_vehicle(c->game_object(), c->game_object(),
+                         is_fleeing(c->game_object()) ? kFleeingFirst : 0);
     });
+    // A barrel among soldiers takes them all with one bullet.
+    if (GameObject* barrel = barrel_among_soldiers(world, kBarrelForSoldiers, scratch_)) {
+        float turn = angle_between_dirs(facing, barrel->transform().position() - eye) - kBarrelTurn;
+        if (!in_sight(world, eye, *barrel)) turn += 1000;
+        if (turn < best) {
+            best = turn;
+            target_ = barrel->ref();
+        }
+    }
     settled_ = 0;
     chase_x_ = chase_y_ = 0;
     settle_needed_ = 8 + static_cast<int>(random01() * 12);  // 0.13 to 0.33 s
@@ -184,6 +199,14 @@ void ShootingBot::heal_if_hurt(engine::World& world, const InGameGUI& gui) {
     if (tap_widget(world, kMedKitButton, kHealFinger)) heal_wait_ = 60;
 }
 
+bool ShootingBot::pick_weapon(engine::World& world, const GunHanddle& holder, const Gun& gun) {
+    GameObject* part = target_.get();
+    if (!part) return false;
+    const bool want_launcher = is_standing_vehicle(*part) && rockets_left(holder) > 0;
+    if (gun.is_rocket_launcher == want_launcher || gun.gunState != Gun::kReady) return false;
+    return tap_widget(world, kSwitchButton, kButtonFinger);
+}
+
 void ShootingBot::lift_look_finger() {
     if (!finger_down_) return;
     script_.release(finger_, kLookFinger);
@@ -194,9 +217,12 @@ void ShootingBot::look_towards(engine::World& world, MouseLook& look, Vec3 eye, 
     GameObject& player = look.game_object();
     auto* rig = player.get_component<FPSController>();
     GameObject* cam = rig ? rig->view_camera_object() : nullptr;
-    const Vec3 to = point - eye;
-    const Vec3 pf = player.transform().forward();
-    const Vec3 cf = cam ? cam->transform().forward() : pf;
+    // The look's angles turn the rig in its parent's frame: a rider's view turns with the ride.
+    const engine::Quat frame = player.parent() ? player.parent()->transform().rotation().inverse()
+                                               : engine::Quat::identity();
+    const Vec3 to = frame * (point - eye);
+    const Vec3 pf = frame * player.transform().forward();
+    const Vec3 cf = frame * (cam ? cam->transform().forward() : player.transform().forward());
     // The rig's kick and sway turn the camera away from the look's own angles.
     const float off_yaw = engine::wrap_angle(yaw_of(cf) - yaw_of(pf));
     const float off_pitch = pitch_of(cf) - pitch_of(pf);
@@ -312,6 +338,11 @@ void ShootingBot::after_frame(engine::World& world) {
                 choose_target(world);
                 part = target_.get();
                 if (!part) break;
+            }
+            if (holder && pick_weapon(world, *holder, *gun)) {
+                phase_ = Phase::Waiting;
+                wait_ = kSwitchWait;
+                break;
             }
             GameObject* cam = nullptr;
             if (auto* rig = player->get_component<FPSController>()) cam = rig->view_camera_object();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/input/scripted_input.h"
 #include "platform/scene/math.h"
@@ -61,6 +62,15 @@ class ShootingBot {
     static constexpr float kVehicleTurn = 20;
     // Share of targets picked by the head rather than the body.
     static constexpr float kHeadShare = 0.8f;
+    // A vehicle getting away along a route that loses the level is worth this much turning.
+    static constexpr float kFleeingFirst = 900;
+    // A barrel with this many soldiers inside its kill radius is worth a bullet, and this
+    // much turning.
+    static constexpr std::size_t kBarrelForSoldiers = 2;
+    static constexpr float kBarrelTurn = 30;
+    static constexpr const char* kSwitchButton = "InGameGUI/HUDCanvas/SwitchButton";
+    // Frames to wait after a weapon switch for the other weapon to come up.
+    static constexpr int kSwitchWait = 40;
 
     explicit ShootingBot(Mode mode, std::uint32_t seed = 1);
 
@@ -82,6 +92,9 @@ class ShootingBot {
     void lift_look_finger();
     void heal_if_hurt(engine::World& world, const InGameGUI& gui);
     float random01();
+    // Takes the rocket launcher for a standing vehicle while rockets last and the rifle for
+    // anything else; true when it pressed the switch.
+    bool pick_weapon(engine::World& world, const GunHanddle& holder, const Gun& gun);
 
     Mode mode_;
     std::uint32_t rng_;
@@ -103,6 +116,7 @@ class ShootingBot {
     engine::Vec2 finger_;
     float pitch_sign_ = 1;
     float yaw_sign_ = 1;
+    std::vector<engine::GameObject*> scratch_;
 };
 
 }  // namespace game

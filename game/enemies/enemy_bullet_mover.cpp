@@ -5,6 +5,7 @@
 
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/enemies/effect_pool.h"
 #include "game/enemies/enemy_weapon_controller.h"
 #include "game/enemies/rocket_damage.h"
 #include "game/player/player_damage_controller.h"
@@ -69,9 +70,36 @@ std::size_t enemy_bullet_mover::pooled(const engine::Template* projectile) {
     return 0;
 }
 
+void enemy_bullet_mover::reserve(const engine::TemplateRef& projectile, std::size_t copies) {
+    engine::World* w = engine::World::current_or_null();
+    if (!projectile || !w) return;
+    Pool& pool = pool_of(projectile.tpl, *w);
+    if (pool.free.capacity() < copies) pool.free.reserve(copies);
+    while (pool.made < copies) {
+        engine::GameObject* obj =
+            w->scenes().instantiate(projectile, engine::Vec3{}, engine::Quat::identity());
+        if (!obj) return;
+        ++pool.made;
+        auto* mover = obj->get_component<enemy_bullet_mover>();
+        if (!mover) {
+            w->destroy(*obj);
+            return;
+        }
+        mover->pool_ = projectile.tpl;
+        mover->in_pool_ = true;
+        obj->set_active(false);
+        pool.free.push_back(obj->ref());
+    }
+}
+
 void enemy_bullet_mover::on_enable() {
     first_frame_ = true;
     arrived_ = false;
+    spent_ = false;
+}
+
+void enemy_bullet_mover::spent() {
+    spent_ = true;
 }
 
 void enemy_bullet_mover::start() {
@@ -123,7 +151,11 @@ void enemy_bullet_mover::aim_at_boat_point() {
 void enemy_bullet_mover::update() {
     engine::GameObject& self = game_object();
     if (self.is_destroying()) return;  // exploded on contact this frame
-    if (!launched_) launch();          // fired again from the pool
+    if (spent_) {                      // exploded on contact in this frame's physics
+        retire();
+        return;
+    }
+    if (!launched_) launch();  // fired again from the pool
     if (first_frame_) {
         // The life runs from the first frame; later frames do not restart it.
         first_frame_ = false;
@@ -164,7 +196,7 @@ void enemy_bullet_mover::land() {
 }
 
 void enemy_bullet_mover::on_trigger_enter(engine::GameObject& other) {
-    if (!other.compare_tag(tag::Player) || game_object().is_destroying()) return;
+    if (!other.compare_tag(tag::Player) || game_object().is_destroying() || spent_) return;
     if (on_boat) damage = kBoatHitDamage;
     other.send_message(msg::make_damage, engine::Value(damage),
                        engine::SendOptions::RequireReceiver);
@@ -206,6 +238,8 @@ engine::GameObject* fire_enemy_bullet(const engine::TemplateRef& projectile, eng
         obj = w->scenes().instantiate(projectile, from, engine::Quat::identity());
         if (!obj) return nullptr;
         ++pool.made;
+        // Room for every copy, so putting one away never grows the list.
+        if (pool.free.capacity() < pool.made) pool.free.reserve(2 * pool.made);
     }
     if (auto* mover = obj->get_component<enemy_bullet_mover>()) {
         mover->pool_ = projectile.tpl;
@@ -219,7 +253,8 @@ engine::GameObject* fire_enemy_bullet(const engine::TemplateRef& projectile, eng
 }
 
 void register_enemy_fire_types() {
-    engine::register_types<enemy_bullet_mover, enemy_weapon_controller, Damage, DamageManager>();
+    engine::register_types<enemy_bullet_mover, enemy_weapon_controller, Damage, DamageManager,
+                           pooled_effect>();
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 // right away): a `target` of (0,0,0) means not aimed yet, and such a projectile stays where
 // it was made until it times out. Bullets fired with fire_enemy_bullet() come from a pool of
 // their template's copies: a spent one is put away (inactive) and fired again, so a fight
-// does not make and destroy objects every shot. A rocket that explodes is destroyed.
+// does not make and destroy objects every shot; so does a rocket that explodes.
 //
 // The template's root carries this component and the trigger collider together (contacts are
 // reported to the collider's own object). A rocket also carries the explosion component
@@ -57,6 +57,14 @@ class enemy_bullet_mover : public engine::Component {
 
     // Copies of `projectile` made so far, in use and put away (for tests and the bench).
     static std::size_t pooled(const engine::Template* projectile);
+    // Makes put-away copies of `projectile` until its pool holds `copies` in all, so a fight
+    // that never has more in the air makes no new ones.
+    static void reserve(const engine::TemplateRef& projectile, std::size_t copies);
+
+    // The projectile has done its work (a rocket exploded on contact): it touches nothing
+    // more and is put away at its next frame (not inside the contact that spent it).
+    void spent();
+    bool is_spent() const { return spent_; }
 
   private:
     friend engine::GameObject* fire_enemy_bullet(const engine::TemplateRef&, engine::Vec3,
@@ -75,7 +83,8 @@ class enemy_bullet_mover : public engine::Component {
     bool preset_on_boat_ = false;
     bool launched_ = false;
     bool in_pool_ = false;  // put away, waiting to be fired again
-    double born_ = 0;       // game time of its first frame
+    bool spent_ = false;
+    double born_ = 0;  // game time of its first frame
     bool first_frame_ = true;
     // The last step put the projectile exactly on `target`. It goes only once a physics step
     // has seen it there, so the stretch it covered last is still checked for the player.

@@ -216,8 +216,11 @@ void enemy_spawner::make_heli() {
     class_of_trans* points = heli_points();
     engine::GameObject* point = points ? points->point(ran_heli_start_pos) : nullptr;
     if (!point) {
-        engine::Log::warning("enemy spawner: no helicopter spawn point " +
-                             std::to_string(ran_heli_start_pos));
+        if (!warned_no_heli_point_) {  // once: every helicopter of the level would say it
+            warned_no_heli_point_ = true;
+            engine::Log::warning("enemy spawner: no helicopter spawn point " +
+                                 std::to_string(ran_heli_start_pos));
+        }
         return;
     }
     const int spawn_id = ran_heli_start_pos;
@@ -232,8 +235,11 @@ void enemy_spawner::make_humvee() {
     class_of_trans* points = humvee_points();
     engine::GameObject* point = points ? points->point(humvee_rand_pos) : nullptr;
     if (!point) {
-        engine::Log::warning("enemy spawner: no humvee spawn point " +
-                             std::to_string(humvee_rand_pos));
+        if (!warned_no_humvee_point_) {
+            warned_no_humvee_point_ = true;
+            engine::Log::warning("enemy spawner: no humvee spawn point " +
+                                 std::to_string(humvee_rand_pos));
+        }
         return;
     }
     const int spawn_id = humvee_rand_pos;

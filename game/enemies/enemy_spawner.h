@@ -83,6 +83,8 @@ class enemy_spawner : public engine::Component {
     class_of_trans* heli_points() const;
 
     bool warned_no_points_ = false;
+    bool warned_no_heli_point_ = false;
+    bool warned_no_humvee_point_ = false;
 };
 
 }  // namespace game

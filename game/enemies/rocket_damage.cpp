@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/core/names.h"
+#include "game/enemies/effect_pool.h"
+#include "game/enemies/enemy_bullet_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -74,19 +76,36 @@ void Damage::update() {
     if (!HitedActive && world().time().time >= timetemp + TimeActive) Active();
 }
 
+void Damage::awake() {
+    // Room for a blast's usual catch, so the blasts of a pooled rocket allocate nothing.
+    hits_.reserve(32);
+    pools_.reserve(16);
+    bodies_.reserve(16);
+}
+
+void Damage::on_enable() {
+    // Fired again from its pool: a new rocket.
+    done_ = false;
+    soldiers_blown_ = false;
+    should_show_effect = false;
+}
+
 void Damage::show_explosion() {
     if (Effect.empty()) return;
     engine::Transform& t = transform();
-    if (engine::GameObject* fx = world().scenes().instantiate(Effect, t.position(), t.rotation())) {
-        world().destroy(*fx, kEffectLifetime);
-    }
+    play_pooled_effect(Effect, t.position(), t.rotation(), kEffectLifetime);
 }
 
 void Damage::Active() {
     if (done_) return;
     done_ = true;
     if (Explosive) blast();
-    world().destroy(game_object());
+    // A projectile goes back to its pool; anything else carrying the kit goes.
+    if (auto* mover = game_object().get_component<enemy_bullet_mover>()) {
+        mover->spent();
+    } else {
+        world().destroy(game_object());
+    }
 }
 
 // Each pool and each body in reach is hit once, however many of its colliders are in reach.

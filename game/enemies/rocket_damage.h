@@ -62,12 +62,15 @@ class Damage : public engine::Component {
     double timetemp = 0;
     bool is_rocket = false;
 
+    void awake() override;
+    void on_enable() override;
     void start() override;
     void update() override;
     void on_collision_enter(const engine::Collision& c) override;
 
     void show_explosion();
-    // The blast (when explosive), then the rocket goes. Once per rocket.
+    // The blast (when explosive), then the rocket goes: back to its projectile pool when it
+    // is one, else destroyed. Once per firing.
     void Active();
 
     static void reflect(engine::Reflect<game::Damage>& r);

@@ -96,9 +96,11 @@ void MouseLook::opening_pan(float dt) {
     rotationXtemp =
         std::fabs(d) <= step ? start_x_rot_value : rotationXtemp + std::copysign(step, d);
     smoothing_step();
+    // In the rig's own frame, as the touch look turns it: a player riding a helicopter pans
+    // and looks relative to the ride.
     engine::Transform& tr = transform();
-    tr.set_rotation(engine::slerp(tr.rotation(), Quat::euler(rotationY, rotationX, 0),
-                                  engine::clamp01(20 * dt)));
+    tr.set_local_rotation(engine::slerp(tr.local_rotation(), Quat::euler(rotationY, rotationX, 0),
+                                        engine::clamp01(20 * dt)));
     if (rotationXtemp == start_x_rot_value) {
         is_flag_ignore_limit = true;
         minimumX = x_min_limit;

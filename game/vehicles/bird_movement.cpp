@@ -104,8 +104,11 @@ void route_follower::next_pt() {
 
     const speed_giver* giver = point->get_component<speed_giver>();
     if (!giver) {
-        engine::Log::info("route follower: route point " + point->path() +
-                          " has no speed_giver; speed and flags kept");
+        if (!told_no_giver_) {  // once: a looping route would say it every lap
+            told_no_giver_ = true;
+            engine::Log::info("route follower: route point " + point->path() +
+                              " has no speed_giver; speed and flags kept");
+        }
         return;
     }
     slow_speed = giver->interjection_point;

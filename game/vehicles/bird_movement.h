@@ -72,6 +72,7 @@ class route_follower : public engine::Component {
     void reached_point();
 
     Kind kind_;
+    bool told_no_giver_ = false;
     std::vector<engine::GameObject*> soldiers_;  // kept to spare a heap allocation per alert
 };
 

@@ -64,7 +64,8 @@ class Collider : public Component {
     Rigidbody* attached_ = nullptr;
     std::int32_t child_index_ = -1;  // in the body's compound shape, -1 when standalone
     std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // own collision object when standalone
+    std::unique_ptr<btCollisionObject> object_;        // own collision object when standalone
+    std::unique_ptr<btCollisionObject> spare_object_;  // out of the world, kept for reuse
     bool shape_dirty_ = true;
     Vec3 built_scale_;
     float inner_radius_ = 0;

@@ -90,7 +90,7 @@ void PhysicsWorld::detach(Collider& c) {
     if (c.object_) {
         impl_->wake_around(*c.object_);
         impl_->world.removeCollisionObject(c.object_.get());
-        c.object_.reset();
+        c.spare_object_ = std::move(c.object_);  // taken again when it comes back
     }
     c.attached_ = nullptr;
     c.child_index_ = -1;
@@ -100,7 +100,7 @@ void PhysicsWorld::build_standalone(Collider& c) {
     if (c.object_) {
         impl_->wake_around(*c.object_);
         impl_->world.removeCollisionObject(c.object_.get());
-        c.object_.reset();
+        c.spare_object_ = std::move(c.object_);
     }
     const GameObject* root = nullptr;
     Pose w = pose_in(c.game_object(), nullptr, &root);
@@ -124,7 +124,9 @@ void PhysicsWorld::build_standalone(Collider& c) {
     }
 
     const Vec3 pos = w.position + w.rotation * scale(c.center_, w.scale);
-    auto co = std::make_unique<btCollisionObject>();
+    // A collider switched off and on again (a pooled projectile) takes back its own object.
+    std::unique_ptr<btCollisionObject> co =
+        c.spare_object_ ? std::move(c.spare_object_) : std::make_unique<btCollisionObject>();
     co->setCollisionShape(c.shape_.get());
     co->setUserIndex(kKindCollider);
     co->setUserPointer(&c);

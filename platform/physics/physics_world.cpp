@@ -177,15 +177,17 @@ void PhysicsWorld::add_collider(Collider& c) {
     c.physics_ = this;
     c.slot_ = static_cast<std::int32_t>(colliders_.size());
     colliders_.push_back(&c);
-    c.shape_dirty_ = true;
+    // A new collider's shape is dirty from the start; one coming back keeps its shape unless
+    // a shape field changed meanwhile.
     attach(c, body_for(c));
 }
 
 void PhysicsWorld::remove_collider(Collider& c) {
     if (c.physics_ != this) return;
+    // The shape and the collision object stay with the collider, so one that is switched
+    // off and on again (a pooled projectile) builds nothing new; a shape field changed in
+    // between marks the shape dirty itself.
     detach(c);
-    c.shape_.reset();
-    c.shape_dirty_ = true;
     Collider* last = colliders_.back();
     colliders_[c.slot_] = last;
     last->slot_ = c.slot_;

@@ -12,7 +12,10 @@
 #include "game/core/game_starter.h"
 #include "game/core/purchases.h"
 #include "game/enemies/enemy_bullet_mover.h"
+#include "game/enemies/wave_manager.h"
 #include "game/player/player_damage_controller.h"
+#include "game/vehicles/bird_movement.h"
+#include "game/vehicles/on_barrel_explode.h"
 #include "platform/input/input_system.h"
 #include "platform/services/test_ad_network.h"
 #include "platform/ui/button.h"
@@ -353,6 +356,73 @@ TEST_F(LevelPlay, TheBotTakesOnTheVehiclesOfLevelTwo) {
     ASSERT_TRUE(bot.finished());
     EXPECT_TRUE(world->find_object_of_type<game::GameManager>()->is_game_ended());
     EXPECT_GE(game::GameManager::humvee_destroyed + game::GameManager::heli_destroyed, 1);
+}
+
+// The river level and the ride: the bot sinks the fleeing boat before it gets away, or shoots
+// from the helicopter it rides round the field, and wins; it takes the rocket launcher for a
+// vehicle while it has a rocket.
+TEST_F(LevelPlay, TheBotWinsTheBoatAndTheRideLevels) {
+    for (int level : {4, 5}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game::GameManager::level_no = level;
+        reload_with_prefs("rocket_count", 1);
+        ShootingBot bot(ShootingBot::Mode::Play);
+        ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, true));
+        EXPECT_EQ(tagged("enemy_soldier"), 0u);
+        EXPECT_EQ(prefs().get_int("rocket_count"), 0);
+        EXPECT_GE(game::GameManager::humvee_destroyed, 1);
+        if (level == 4) {
+            EXPECT_EQ(world->find_object_of_type<game::bird_movement_Boat>(), nullptr);
+            EXPECT_GE(game::GameManager::heli_destroyed, 1);  // the boat's hull
+        } else {
+            engine::GameObject* ride = world->find_with_tag("Player")->parent();
+            ASSERT_NE(ride, nullptr);
+            EXPECT_TRUE(ride->compare_tag("player_heli"));
+            EXPECT_GE(world->find_with_tag("env")->get_component<game::Wave_manager>()->wave_count,
+                      1);
+        }
+    }
+}
+
+// Soldiers bunched round a barrel: one bullet into the barrel takes them all.
+TEST_F(LevelPlay, TheBotShootsABarrelWithSoldiersRoundIt) {
+    reload_with_prefs("air_strike_count", 0);
+    ShootingBot bot(ShootingBot::Mode::Play);
+    play(bot, 30);  // started, the barrels set up
+    engine::GameObject* barrel = nullptr;
+    for (engine::GameObject* b : all_tagged("explosion_barrel")) {
+        const auto* e = b->get_component<game::on_barrel_explode>();
+        if (e && !e->is_building &&
+            (!barrel || b->transform().position().z < barrel->transform().position().z))
+            barrel = b;  // the nearest row
+    }
+    ASSERT_NE(barrel, nullptr);
+    const engine::ObjectRef barrel_ref = barrel->ref();
+    std::vector<engine::ObjectRef> bunch;
+    for (float dx : {-2.0f, 2.0f, 0.0f}) {
+        const engine::Vec3 at = barrel->transform().position() + engine::Vec3{dx, 0, 2.5f};
+        engine::GameObject* s = scenes().instantiate("soldier_tower", at, engine::Quat::identity());
+        ASSERT_NE(s, nullptr);
+        bunch.push_back(s->ref());
+    }
+    const int exploded_before = game::on_barrel_explode::barrels_exploded;
+    for (int i = 0; i < 60 * 30 && barrel_ref.alive(); ++i)
+        play(bot, 1);
+    EXPECT_FALSE(barrel_ref.alive());
+    EXPECT_EQ(game::on_barrel_explode::barrels_exploded, exploded_before + 1);
+    for (const engine::ObjectRef& s : bunch)
+        EXPECT_TRUE(!s.alive() || s.get()->compare_tag("dead_soldier"));
+}
+
+// A fleeing boat that reaches the end of its route loses the level, the player alive.
+TEST_F(LevelPlay, TheBoatGettingAwayLosesTheRiverLevel) {
+    game::GameManager::level_no = 4;
+    load("assult_scene");
+    ShootingBot bot(ShootingBot::Mode::Idle);
+    ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, false));
+    auto* health = world->find_with_tag("Player")->get_component<game::player_damage_controller>();
+    EXPECT_FALSE(health->is_player_dead);
+    EXPECT_NE(world->find_object_of_type<game::bird_movement_Boat>(), nullptr);
 }
 
 TEST_F(LevelPlay, TheIdleBotStartsTheLevelAndNeverShoots) {

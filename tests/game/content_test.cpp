@@ -1,6 +1,7 @@
 // The shipped content and the game's hooks into the app: the first scene reaches the menu,
 // every prepared level builds with soldiers, and --level starts a level directly.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/bot/shooting_bot.h"
@@ -46,7 +47,14 @@ TEST_F(Content, EveryPreparedLevelBuildsWithSoldiers) {
         EXPECT_GE(record->spawn_point_count(), 5);
         EXPECT_EQ(world->find_with_tag("Player")->transform().position(),
                   record->player_start_pos->transform().position());
-        EXPECT_EQ(tagged("enemy_soldier"), record->level_elements.size());
+        // The start-up's enemies, beside the soldiers the environment carries itself (a
+        // boat's crew).
+        engine::GameObject* env = world->find_with_tag("env");
+        const auto at_load = all_tagged("enemy_soldier");
+        const auto placed =
+            std::count_if(at_load.begin(), at_load.end(),
+                          [&](engine::GameObject* s) { return !s->is_child_of(*env); });
+        EXPECT_EQ(static_cast<std::size_t>(placed), record->level_elements.size());
         frames(1);
         ASSERT_TRUE(systems->input().script().tap_object(game::ShootingBot::kStartButton));
         frames(120);
@@ -55,11 +63,16 @@ TEST_F(Content, EveryPreparedLevelBuildsWithSoldiers) {
         const std::size_t towers = wm ? wm->tower.size() : 0;
         const auto* sp = world->find_object_of_type<game::enemy_spawner>();
         const auto min = static_cast<std::size_t>(sp->min_enemies);
-        const std::size_t standing = record->level_elements.size() + towers;
-        EXPECT_EQ(tagged("enemy_soldier"),
-                  standing <= min
-                      ? standing + static_cast<std::size_t>(sp->max_number_of_waves[level])
-                      : standing);
+        // Standing from the start: the start-up's enemies, the towers' guards, and what the
+        // level carries or reveals at once (a boat's crew, a ride's first group).
+        const auto soldiers = all_tagged("enemy_soldier");
+        const auto sent = static_cast<std::size_t>(
+            std::count_if(soldiers.begin(), soldiers.end(),
+                          [](engine::GameObject* s) { return s->name() == "EnemySoldier"; }));
+        const std::size_t standing = soldiers.size() - sent;
+        EXPECT_GE(standing, record->level_elements.size() + towers);
+        EXPECT_EQ(sent,
+                  standing <= min ? static_cast<std::size_t>(sp->max_number_of_waves[level]) : 0u);
         for (engine::GameObject* s : all_tagged("enemy_soldier")) {
             int body = 0, head = 0;
             // The hit parts sit on the soldier's animated rig, anywhere below its root.

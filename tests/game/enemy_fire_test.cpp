@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/effect_pool.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/enemy_weapon_controller.h"
 #include "game/enemies/rocket_damage.h"
@@ -103,7 +104,8 @@ class EnemyFireTest : public GameTest {
         return game::fire_enemy_bullet(templ(tpl), from, target);
     }
 
-    // A fired projectile is in flight until it is put away (or destroyed, for a rocket).
+    // A fired projectile is in flight until it is put away (or destroyed, when it was not
+    // fired from a pool).
     static bool flying(const engine::ObjectRef& r) {
         const engine::GameObject* o = r.get();
         return o && o->active_self() && !o->is_destroying();
@@ -117,10 +119,11 @@ class EnemyFireTest : public GameTest {
         return n;
     }
 
+    // Shown: effects are kept and put away (inactive) once played.
     std::size_t all_named(const char* name) const {
         std::size_t n = 0;
         for (engine::GameObject* o : world->roots())
-            n += o->name() == name;
+            n += o->name() == name && o->active_self() && !o->is_destroying();
         return n;
     }
 
@@ -504,9 +507,23 @@ TEST_F(RocketBlastTest, RocketTouchingThePlayerHurtsAndBlowsUp) {
     engine::ObjectRef rocket(fire("test_enemy_rocket", {0, 1.5f, 40}, {0, 1.5f, -40}));
     frames(30);
     EXPECT_EQ(player->damage, std::vector<float>{10});
-    EXPECT_FALSE(rocket.alive());  // "Active" removed it at the player
+    EXPECT_FALSE(flying(rocket));  // "Active" put it away at the player
     EXPECT_EQ(crate->HP, 80);      // the blast's Damage of 20
     EXPECT_EQ(all_named("Blast"), 1u);
+
+    // The next rocket is the same one, and its blast the same effect, again in full.
+    frames(3 * 60);
+    EXPECT_EQ(all_named("Blast"), 0u);
+    const engine::Template* rocket_tpl = templ("test_enemy_rocket").tpl;
+    EXPECT_EQ(game::enemy_bullet_mover::pooled(rocket_tpl), 1u);
+    engine::ObjectRef again(fire("test_enemy_rocket", {0, 1.5f, 40}, {0, 1.5f, -40}));
+    EXPECT_EQ(again.get(), rocket.get());
+    frames(30);
+    EXPECT_EQ(player->damage, (std::vector<float>{10, 10}));
+    EXPECT_EQ(crate->HP, 60);
+    EXPECT_EQ(all_named("Blast"), 1u);
+    EXPECT_EQ(game::enemy_bullet_mover::pooled(rocket_tpl), 1u);
+    EXPECT_EQ(game::pooled_effects(templ("test_blast").tpl), 1u);
 }
 
 TEST_F(RocketBlastTest, TimedRocketGoesOffAfterTimeActive) {

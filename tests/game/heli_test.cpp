@@ -10,6 +10,7 @@
 #include "game/vehicles/heli_mov.h"
 #include "game/vehicles/heli_movement.h"
 #include "game/vehicles/heli_orientation.h"
+#include "game/vehicles/humvee_controller.h"
 #include "game_fixture.h"
 #include "platform/app/engine_systems.h"
 #include "platform/nav/nav_cache.h"
@@ -133,6 +134,21 @@ TEST_F(Heli, DestructionHappensOnceAndTellsEveryoneOnce) {
     // The wreck goes once its pieces have had their time.
     frames(static_cast<int>(d->pieces_lifetime * 60) + 5);
     EXPECT_FALSE(wreck.alive());
+}
+
+// A rider listed in the content but not there when the helicopter starts is one log line;
+// the helicopter fights and falls as usual, telling the riders that are there.
+TEST_F(Heli, ARiderMissingAtStartIsLoggedOnceAndSkipped) {
+    heli_controller& h = heli(2);
+    world->destroy_immediate(*h.enemy_in_tower[0].get());
+    frames(30);
+    EXPECT_EQ(engine::Log::count("lists a rider that is not there"), 1u);
+    h.game_object().send_message(game::msg::damage_is, 1000.0f);
+    frames(1);
+    EXPECT_TRUE(h.is_destroyed);
+    EXPECT_EQ(GameManager::heli_destroyed, 1);
+    EXPECT_EQ(rider_probes[1]->damage, std::vector<int>{1000});
+    EXPECT_EQ(engine::Log::count("lists a rider that is not there"), 1u);
 }
 
 TEST_F(Heli, WithoutRidersOrDestructibleItIsStillDestroyed) {
@@ -358,17 +374,14 @@ TEST_F(HeliFlight, HardTurnRaisesTurnForceUntilReleasedAndOnGroundNothingMoves) 
 namespace gametest {
 namespace {
 
-// The shipped level 2 with its humvee quota left out (the humvee is not part of this test):
-// the soldiers are shot, the helicopter comes in after the first wave, flies to its route and
-// ten bullets bring it down; the level is then won.
+// The shipped level 2: the soldiers are shot, the helicopter comes in after the first wave,
+// flies to its route and ten bullets bring it down; with its humvee blown up once it has
+// stopped, the level is then won.
 TEST_F(Heli, ShippedLevelWithAHelicopterIsWonByShootingItDown) {
     scenes().set_content_dir("content");
     engine::NavMeshCache::set_directory("");
     game::GameManager::level_no = 2;
     load("assult_scene");
-    auto* spawner = world->find_object_of_type<game::enemy_spawner>();
-    ASSERT_NE(spawner, nullptr);
-    spawner->number_of_humvees[2] = 0;
     frames(1);
     world->find_object_of_type<game::game_starter>()->start_the_game();
     auto* manager = world->find_object_of_type<GameManager>();
@@ -378,6 +391,10 @@ TEST_F(Heli, ShippedLevelWithAHelicopterIsWonByShootingItDown) {
         frames(1);
         for (GameObject* s : all_tagged("enemy_soldier"))
             s->send_message(game::msg::damage_is, 150.0f);
+        for (auto* humvee : world->find_objects_of_type<game::humvee_controller>()) {
+            if (humvee->stopping_distance > 0 && !humvee->is_moving && !humvee->is_destroyed)
+                humvee->game_object().send_message(game::msg::explode);
+        }
         if (auto* h = world->find_object_of_type<heli_controller>()) {
             heli_seen = true;
             auto* m = h->game_object().get_component<game::heli_movement>();
@@ -389,6 +406,7 @@ TEST_F(Heli, ShippedLevelWithAHelicopterIsWonByShootingItDown) {
     }
     EXPECT_TRUE(heli_seen);
     EXPECT_EQ(GameManager::heli_destroyed, 1);
+    EXPECT_EQ(GameManager::humvee_destroyed, manager->max_humvee);
     EXPECT_TRUE(manager->is_game_ended());
     EXPECT_TRUE(manager->is_game_status);
 }

@@ -31,6 +31,8 @@
 #include "game/enemies/position_distributor.h"
 #include "game/enemies/target_properties.h"
 #include "game/enemies/wave_manager.h"
+#include "game/vehicles/heli_controller.h"
+#include "game/vehicles/heli_movement.h"
 #include "game/vehicles/humvee_controller.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/player_bullet.h"
@@ -279,6 +281,8 @@ TEST_P(LevelContent, CarriesMorePointsThanTheSoldiersThatHoldThem) {
 }
 
 TEST_P(LevelContent, FiringPositionsHideTheSoldierAndPillarsLetItStepOutInView) {
+    if (world->find_with_tag("player_heli"))
+        GTEST_SKIP() << "the player rides over the field: no low wall hides a soldier from above";
     int walls = 0, pillars = 0;
     for (std::size_t i = 0; i < firing->dest_pos.size(); ++i) {
         SCOPED_TRACE("firing position " + std::to_string(i));
@@ -375,7 +379,11 @@ TEST_P(LevelContent, StartUpEnemiesStandInViewOfThePlayerWithinTheLookLimits) {
     const Vec3 x = record->rot_x_limits, y = record->rot_y_limits;
     ASSERT_LT(x.y, x.x) << "yaw limits: largest first";
     ASSERT_LT(y.y, y.x) << "pitch limits: largest first";
+    // On a ride the limits hold in the helicopter's frame, which turns as it flies round the
+    // field: from the start alone they say nothing.
+    const bool rides = world->find_with_tag("player_heli") != nullptr;
     auto expect_reachable = [&](Vec3 target, const std::string& what) {
+        if (rides) return;
         const LookAngles a = look_angles(eye, target);
         EXPECT_GE(a.yaw, x.y) << what << " lies past the smallest yaw";
         EXPECT_LE(a.yaw, x.x) << what << " lies past the largest yaw";
@@ -484,7 +492,12 @@ TEST_F(LevelScene, StartUpPlacesEnemiesOnSpawnPointsAndBakesTheNavigation) {
         const int polygons_at_load = nav->last_bake().polygons;
         auto* record = world->find_with_tag("env")->get_component<game::array_start_pos>();
         ASSERT_NE(record, nullptr);
-        const auto soldiers = all_tagged("enemy_soldier");
+        // The start-up's enemies; a boat's crew rides in the environment itself.
+        GameObject* env = world->find_with_tag("env");
+        std::vector<GameObject*> soldiers;
+        for (GameObject* s : all_tagged("enemy_soldier")) {
+            if (!s->is_child_of(*env)) soldiers.push_back(s);
+        }
         ASSERT_EQ(soldiers.size(), record->level_elements.size());
         for (GameObject* s : soldiers) {
             // On a spawn point, or above one (a paratrooper starts high).
@@ -730,8 +743,9 @@ TEST_F(LevelScene, EverySoundSlotHoldsALoadedClipAndEveryRadioLineItsWords) {
 
 // The shipped levels' humvees: the spawner sends the level's quota between waves, each one
 // drives to an end point in the player's view and stops there, and the player's bullets,
-// aimed by a ray from the player's eye as the gun casts it, destroy it. With the soldiers
-// down and the humvees destroyed the level ends won.
+// aimed by a ray from the player's eye as the gun casts it, destroy it. Helicopters and boats
+// are brought down by ten hits once in flight on their routes. With the soldiers down and
+// every vehicle destroyed the level ends won.
 TEST_F(LevelScene, HumveesArriveAndShootingThemWinsTheLevel) {
     std::string error;
     if (!scenes().find_template("enemy_soldier", error)) GTEST_SKIP() << error;
@@ -745,16 +759,21 @@ TEST_F(LevelScene, HumveesArriveAndShootingThemWinsTheLevel) {
         starter->start_the_game();
         auto* manager = world->find_object_of_type<game::GameManager>();
         ASSERT_NE(manager, nullptr);
-        const Vec3 eye =
-            world->find_with_tag("Player")->transform().position() + Vec3{0, kEyeHeight, 0};
+        GameObject* player = world->find_with_tag("Player");
         std::vector<const game::humvee_controller*> stopped;
         std::vector<GameObject*> soldiers;
         for (int f = 0; f < 60 * 120 && !manager->is_game_ended(); ++f) {
+            // The player may ride: the eye goes with the ride.
+            const Vec3 eye = player->transform().position() + Vec3{0, kEyeHeight, 0};
             world->find_all_with_tag(engine::NameId("enemy_soldier"), soldiers);
             for (GameObject* s : soldiers)
                 s->send_message(engine::NameId("damage_is"), 1000.0f);
-            // Helicopters are not this test's business: count them as downed.
-            game::GameManager::heli_destroyed = manager->max_heli;
+            for (auto* heli : world->find_objects_of_type<game::heli_controller>()) {
+                const auto* approach = heli->game_object().get_component<game::heli_movement>();
+                if (heli->is_destroyed || (approach && !approach->reached)) continue;
+                for (int i = 0; i < 10; ++i)
+                    heli->game_object().send_message(engine::NameId("damage_is"), 100.0f);
+            }
             for (auto* humvee : world->find_objects_of_type<game::humvee_controller>()) {
                 // Not yet started (its stop distance is chosen at start), driving, or gone.
                 if (humvee->stopping_distance == 0 || humvee->is_moving || humvee->is_destroyed)
@@ -783,6 +802,7 @@ TEST_F(LevelScene, HumveesArriveAndShootingThemWinsTheLevel) {
         }
         EXPECT_EQ(static_cast<int>(stopped.size()), manager->max_humvee);
         EXPECT_EQ(game::GameManager::humvee_destroyed, manager->max_humvee);
+        EXPECT_GE(game::GameManager::heli_destroyed, manager->max_heli);
         EXPECT_TRUE(manager->is_game_ended());
         EXPECT_TRUE(manager->is_game_status);
     }

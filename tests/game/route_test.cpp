@@ -229,6 +229,38 @@ TEST_F(RouteTest, MissingContainerOrEnvironmentIsLoggedAndTheFollowerGoesOn) {
     EXPECT_GT(g->transform().position().z, 0.5f);
 }
 
+// A bad route is one clear line, however long the follower flies: a route with no points (it
+// stays put), a point without its speed_giver (flown at the speed it had), a point removed
+// during the flight (it stops there).
+TEST_F(RouteTest, BadRoutesAreLoggedOnceAndTheFollowerCarriesOn) {
+    struct Case {
+        const char* name;
+        const char* logged;
+        bool moving_after;
+    };
+    const Case cases[] = {{"no points", "the route has no points", false},
+                          {"point without a speed_giver", "has no speed_giver", true},
+                          {"point removed in flight", "is gone; it stays where it is", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_world();
+        engine::Log::clear();
+        probe("Env", "env");
+        const std::string name = c.name;
+        GameObject& r = name == "no points"
+                            ? route("heli_wandering_pos", {})
+                            : route("heli_wandering_pos", {{{0, 0, 4}, 4}, {{0, 0, 12}, 4}});
+        if (name == "point without a speed_giver")
+            world->create("Bare", &r).transform().set_position({4, 0, 20});
+        auto* f = follower<game::bird_movement_1>();
+        frames(1);
+        if (name == "point removed in flight") world->destroy(*r.children()[1]);
+        frames(60 * 12);  // several laps of the route
+        EXPECT_EQ(engine::Log::count(c.logged), 1u);
+        EXPECT_EQ(f->is_moving, c.moving_after);
+    }
+}
+
 // ---- humvees ----------------------------------------------------------------------------
 
 class HumveeTest : public RouteTest {

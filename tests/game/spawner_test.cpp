@@ -60,7 +60,7 @@ class Spawner : public GameTest {
 
     // A level scene with a HUD, five soldier spawn points at x = 0, 10, ... 40, two humvee
     // and two helicopter spawn points, and a spawner with these fields.
-    void make_scene(const json& spawner_fields, bool with_hud = true) {
+    void make_scene(const json& spawner_fields, bool with_hud = true, bool vehicle_points = true) {
         json env_points = json::array(), env_refs = json::array();
         for (int i = 0; i < 5; ++i) {
             env_points.push_back(point(100 + i, "P" + std::to_string(i), 10.0f * i, 0, 50));
@@ -79,20 +79,22 @@ class Spawner : public GameTest {
                            {"components", json::array({{{"type", "array_start_pos"},
                                                         {"array_enemy_pos", env_refs}}})},
                            {"children", env_points}});
-        objects.push_back(
-            {{"name", "HumveeSpawn"},
-             {"tag", "humvee_spawn_pos"},
-             {"components",
-              json::array({{{"type", "class_of_trans"}, {"trasn", {ref(201), ref(202)}}}})},
-             {"children",
-              json::array({point(201, "H0", -100, 0, 100), point(202, "H1", 100, 0, 100)})}});
-        objects.push_back(
-            {{"name", "HeliSpawn"},
-             {"tag", "heli_spawn_pos"},
-             {"components",
-              json::array({{{"type", "class_of_trans"}, {"trasn", {ref(301), ref(302)}}}})},
-             {"children",
-              json::array({point(301, "A0", -50, 40, 150), point(302, "A1", 50, 40, 150)})}});
+        if (vehicle_points) {
+            objects.push_back(
+                {{"name", "HumveeSpawn"},
+                 {"tag", "humvee_spawn_pos"},
+                 {"components",
+                  json::array({{{"type", "class_of_trans"}, {"trasn", {ref(201), ref(202)}}}})},
+                 {"children",
+                  json::array({point(201, "H0", -100, 0, 100), point(202, "H1", 100, 0, 100)})}});
+            objects.push_back(
+                {{"name", "HeliSpawn"},
+                 {"tag", "heli_spawn_pos"},
+                 {"components",
+                  json::array({{{"type", "class_of_trans"}, {"trasn", {ref(301), ref(302)}}}})},
+                 {"children",
+                  json::array({point(301, "A0", -50, 40, 150), point(302, "A1", 50, 40, 150)})}});
+        }
         objects.push_back({{"name", "Spawner"},
                            {"tag", "enemy_spawner"},
                            {"components", json::array({spawner})}});
@@ -218,6 +220,27 @@ TEST_F(Spawner, MissingVehicleTemplatesStillCountAsSent) {
     EXPECT_EQ(spawner()->humvee_generated, 3);
     EXPECT_EQ(spawner()->heli_generated, 1);
     EXPECT_EQ(tagged("humvee") + tagged("heli"), 0u);
+    EXPECT_TRUE(GameManager::waves_completed);
+}
+
+// A level whose content lacks the vehicle spawn points: one line for each kind, however many
+// vehicles it would send, no vehicle, and the waves go on to the end.
+TEST_F(Spawner, MissingVehicleSpawnPointsAreLoggedOnceAndTheWavesGoOn) {
+    make_scene({{"number_of_waves", {0, 2}},
+                {"max_number_of_waves", {0, 2}},
+                {"number_of_humvees", {0, 3}},
+                {"number_of_helis", {0, 2}},
+                {"soldier_prefab", "s_soldier"},
+                {"humvee_prefab", "s_humvee"},
+                {"heli_prefab", "s_heli"},
+                {"min_enemies", 10}},
+               true, false);
+    frames(30);
+    EXPECT_EQ(engine::Log::count("no humvee spawn point"), 1u);
+    EXPECT_EQ(engine::Log::count("no helicopter spawn point"), 1u);
+    EXPECT_EQ(tagged("humvee") + tagged("heli"), 0u);
+    EXPECT_EQ(spawner()->humvee_generated, 3);
+    EXPECT_EQ(spawner()->heli_generated, 2);
     EXPECT_TRUE(GameManager::waves_completed);
 }
 

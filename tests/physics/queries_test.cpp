@@ -48,6 +48,33 @@ TEST_F(PhysicsQueries, RayHitsTheNearestColliderAndSkipsMaskedLayers) {
     }
 }
 
+// A collider switched off and on again (a pooled projectile) is found where it is when it
+// comes back, with a size changed while it was off; while off nothing finds it.
+TEST_F(PhysicsQueries, AColliderComingBackIsFoundWhereItIsAtItsSize) {
+    BoxCollider& b = box("Shot", {0, 0, 5});
+    auto hit_at = [&](float x) {
+        RaycastHit hit;
+        return physics.raycast({x, 0, 0}, {0, 0, 1}, 100, kAllLayers, hit) ? hit.distance : -1;
+    };
+    run(1);
+    EXPECT_NEAR(hit_at(0), 4.5f, 1e-3f);
+    b.game_object().set_active(false);
+    run(1);
+    EXPECT_EQ(hit_at(0), -1);
+
+    b.game_object().transform().set_position({3, 0, 8});
+    b.game_object().set_active(true);
+    run(1);
+    EXPECT_EQ(hit_at(0), -1);
+    EXPECT_NEAR(hit_at(3), 7.5f, 1e-3f);
+
+    b.game_object().set_active(false);
+    b.set_size({4, 4, 4});
+    b.game_object().set_active(true);
+    run(1);
+    EXPECT_NEAR(hit_at(1.5f), 6.0f, 1e-3f);
+}
+
 TEST_F(PhysicsQueries, RayStartingInsideAColliderPassesThroughIt) {
     box("Shell", {0, 0, 0}, {2, 2, 2});
     box("Wall", {0, 0, 10});
