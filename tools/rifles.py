@@ -45,7 +45,9 @@ RIFLES = [
                ("Brake", "cyl", 0.82, 0.02, 0.07, 0.04, 0.04, "#2a2a2a"),
                ("Scope", "cyl", 0.04, 0.1, 0.34, 0.05, 0.05, "#0c0c0c"),
                ("ScopeBell", "cyl", 0.21, 0.1, 0.06, 0.065, 0.065, "#0c0c0c"),
-               ("Bolt", "box", -0.06, 0.03, 0.02, 0.02, 0.04, "#9a9a9a", 0.05)]},
+               ("Bolt", "box", -0.06, 0.03, 0.02, 0.02, 0.04, "#9a9a9a", 0.05),
+               # A short internal magazine's floor plate: the reload moves it.
+               ("Magazine", "box", 0.04, -0.06, 0.07, 0.03, 0.05, "#2a2a2a")]},
     {"number": 3, "kind": "SEMI", "flags": {"SemiAuto": True}, "fire_rate": 0.35,
      "cooldown": 0.8, "kick": 6, "damage_scale": 0.9, "zoom_base": 12, "zoom_per_level": 5,
      "sway": 0.09, "zoom_steps": [40, 32, 24], "sound": "marksman_shot", "muzzle_z": 0.72,
@@ -56,7 +58,8 @@ RIFLES = [
                ("Barrel", "cyl", 0.52, 0.01, 0.4, 0.022, 0.022, STEEL),
                ("Rail", "box", 0.05, 0.06, 0.5, 0.015, 0.04, "#1a1d1f"),
                ("Scope", "cyl", 0.0, 0.1, 0.22, 0.045, 0.045, "#101010"),
-               ("Magazine", "box", 0.06, -0.12, 0.08, 0.15, 0.05, "#1a1a1a")]},
+               ("Magazine", "box", 0.06, -0.12, 0.08, 0.15, 0.05, "#1a1a1a"),
+               ("Bolt", "box", -0.08, 0.04, 0.03, 0.015, 0.03, "#5a5a5a", 0.045)]},  # charging handle
     {"number": 4, "kind": "SEMI", "flags": {"SemiAuto": True}, "fire_rate": 0.22,
      "cooldown": 0.8, "kick": 5, "damage_scale": 1.1, "zoom_base": 16, "zoom_per_level": 5,
      "sway": 0.06, "zoom_steps": [40, 30, 18], "sound": "viper_shot", "muzzle_z": 0.84,
@@ -66,7 +69,8 @@ RIFLES = [
                ("Barrel", "cyl", 0.48, 0.01, 0.3, 0.022, 0.022, STEEL),
                ("Suppressor", "cyl", 0.72, 0.01, 0.22, 0.055, 0.055, "#262626"),
                ("Scope", "cyl", 0.03, 0.1, 0.3, 0.045, 0.045, BLACK),
-               ("Magazine", "box", 0.07, -0.1, 0.07, 0.12, 0.05, BLACK)]},
+               ("Magazine", "box", 0.07, -0.1, 0.07, 0.12, 0.05, BLACK),
+               ("Bolt", "box", -0.08, 0.04, 0.03, 0.015, 0.03, "#5a5a5a", 0.045)]},  # charging handle
     {"number": 5, "kind": "BOLT", "flags": {}, "fire_rate": 0.2, "cooldown": 1.1, "kick": 16,
      "damage_scale": 1.8, "zoom_base": 24, "zoom_per_level": 4, "sway": 0.05,
      "zoom_steps": [40, 24, 10], "sound": "titan_shot", "muzzle_z": 1.02,
@@ -77,7 +81,8 @@ RIFLES = [
                ("Scope", "cyl", 0.02, 0.13, 0.4, 0.06, 0.06, "#101010"),
                ("BipodLeft", "box", 0.34, -0.12, 0.02, 0.18, 0.02, "#2a2a2a", -0.03),
                ("BipodRight", "box", 0.36, -0.12, 0.02, 0.18, 0.02, "#2a2a2a", 0.03),
-               ("Magazine", "box", 0.1, -0.11, 0.09, 0.1, 0.06, "#2a2a2a")]},
+               ("Magazine", "box", 0.1, -0.11, 0.09, 0.1, 0.06, "#2a2a2a"),
+               ("Bolt", "box", -0.08, 0.04, 0.025, 0.025, 0.05, "#b0b0b0", 0.06)]},
 ]
 
 for _r in RIFLES:

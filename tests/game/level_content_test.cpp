@@ -542,6 +542,8 @@ TEST_F(LevelScene, EveryLevelStartsFromItsOwnTablesAndOnePastTheLastFallsBackToL
                   past ? 1u : 0u);
         for (const char* fallback : kLevelFallbacks)
             EXPECT_EQ(engine::Log::count(fallback), 0u) << fallback;
+        // Every gun in the rig has the parts its clips move (the bolt, the magazine).
+        EXPECT_EQ(engine::Log::count("no part \""), 0u);
 
         const auto* starter = world->find_object_of_type<game::game_starter>();
         const auto* spawner = world->find_object_of_type<game::enemy_spawner>();
