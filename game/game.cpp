@@ -211,12 +211,16 @@ void add_audio_dump(engine::World& world, nlohmann::json& out) {
 // The rifle in the player's hands and the three upgrade levels its gun read at start.
 void add_weapon_dump(engine::World& world, nlohmann::json& out) {
     const auto* holder = world.find_object_of_type<GunHanddle>();
-    const Gun* g = holder ? holder->CurrentGun : nullptr;
+    // The rifle, also while the rocket launcher (entry 0) is in hand: the one chosen in the
+    // menus, or the last rifle held.
+    int number = holder ? holder->GunIndex : 0;
+    if (holder && number == 0) number = holder->temp;
+    const Gun* g = holder ? holder->gun(number) : nullptr;
     if (!g) {
         out["weapon"] = nullptr;
         return;
     }
-    out["weapon"] = {{"number", holder->GunIndex},
+    out["weapon"] = {{"number", number},
                      {"name", g->game_object().name()},
                      {"damage", g->damage_level},
                      {"clipsize", g->clip_level},
