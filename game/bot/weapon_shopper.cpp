@@ -67,7 +67,10 @@ bool WeaponShopper::on_weapon_screen(engine::World& world, engine::ScriptedInput
     engine::GameObject* screen = world.find(kScreen);
     const std::string base = std::string(kScreen) + "/";
     engine::Prefs& prefs = engine::Prefs::instance();
-    const int coins = prefs.get_int(keys::total_coins, 0);
+    // Without a med kit, the price of one stays in the pocket for the store that follows:
+    // a player who has run out heals before he upgrades.
+    const bool needs_med_kit = prefs.get_int(keys::medic_pack_count, 0) <= 0;
+    const int coins = prefs.get_int(keys::total_coins, 0) - (needs_med_kit ? kMedKitPrice : 0);
     int shown_card = 0;
     for (int n = 1; n <= kRifleCount; ++n) {
         if (shown(world, base + card(n))) shown_card = n;

@@ -22,6 +22,8 @@ class WeaponShopper {
     static constexpr const char* kMedKitsTab = "MenuCanvas/StorePanel/Tabs/MedKitsTab";
     static constexpr const char* kBuySmallMedKit = "MenuCanvas/StorePanel/MedKitsPage/BuySmall";
     static constexpr int kRifleCount = 5;
+    // The one-kit pack's price in the store (tools/store_layout.py).
+    static constexpr int kMedKitPrice = 100;
 
     // One step of this visit's shopping: true when it tapped (the campaign waits), false
     // when there is nothing (more) to do on the screen shown.
