@@ -2,10 +2,13 @@
 // banner retries, the order file, the rewarded offer, the hold while a level is in play,
 // the cap, the sound, the test network's screens and the audience-network placements.
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/ads/advertisements.h"
@@ -19,6 +22,7 @@
 #include "platform/net/http.h"
 #include "platform/services/test_ad_network.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/net/local_server.h"
 
 namespace gametest {
 namespace {
@@ -377,6 +381,62 @@ TEST_F(AdsTest, TheOrderFileIsAppliedOrLeavesTheSettingsOrderWithALine) {
         EXPECT_EQ(asked, "http://127.0.0.1:1/order.json");
         EXPECT_EQ(networks_of(ads->GetInterstitialAdvertisers()), c.interstitials);
         EXPECT_TRUE(engine::Log::contains(c.line)) << engine::Log::last(1).front();
+    }
+}
+
+// The same file through the game's own HTTP client from a server of the test's own: what
+// does not come whole, in time and small leaves the settings' order, and no frame waits.
+TEST_F(AdsTest, TheOrderFileFromAServerIsAppliedOrRefusedWithoutHoldingAFrame) {
+    test_net::LocalServer server;
+    const std::string good =
+        json{{"interstitialMediation", 0},
+             {"advertisers",
+              {{{"advertiser", 0}, {"interstitialSettings", type_settings(2, 5)}},
+               {{"advertiser", 7}, {"interstitialSettings", type_settings(2, 1)}}}}}
+            .dump();
+    server.routes().Get("/order.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(good, "application/json");
+    });
+    server.routes().Get("/huge.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(20u << 20, ' ') + good, "application/json");
+    });
+    server.routes().Get("/loop.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/loop.json");
+    });
+    server.routes().Get("/garbage.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("\xff\xfe<html>", "text/html");
+    });
+    server.start();
+    struct Case {
+        const char* path;
+        std::vector<SupportedAdvertisers> interstitials;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"/order.json", {A::Unity, A::Admob}, "order file interstitial mediation"},
+        {"/missing.json", {A::Admob, A::Unity}, "order file not loaded"},
+        {"/huge.json", {A::Admob, A::Unity}, "order file not loaded"},
+        {"/loop.json", {A::Admob, A::Unity}, "order file not loaded"},
+        {"/garbage.json", {A::Admob, A::Unity}, "order file refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        engine::Log::clear();
+        Advertisements::initialized = false;
+        world->destroy_immediate(Advertisements::Instance()->game_object());
+        Advertisements* ads = start(
+            settings_for({{A::Admob, 1, 1, 1}, {A::Unity, 2, 2, 2}}, 0, 0, server.url(c.path)));
+        auto slowest = std::chrono::steady_clock::duration::zero();
+        for (int f = 0; f < 2000 && !engine::Log::contains("order file"); ++f) {
+            const auto before = std::chrono::steady_clock::now();
+            frames(1);
+            slowest = std::max(slowest, std::chrono::steady_clock::now() - before);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(engine::Log::contains(c.line)) << engine::Log::last(1).front();
+        EXPECT_EQ(networks_of(ads->GetInterstitialAdvertisers()), c.interstitials);
+        // Generous for a loaded machine; a blocking download would take the whole transfer.
+        EXPECT_LT(slowest, std::chrono::milliseconds(250));
     }
 }
 
