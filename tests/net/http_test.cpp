@@ -242,7 +242,8 @@ TEST_F(HttpTest, CancelInsideAnotherCallbackStillReachesTheLaterOne) {
         got.push_back(r.status);
         http.cancel(second);
     });
-    second = http.get(at("/hello"), [&](const Reply& r) { got.push_back(r.status); });
+    // Held by the server, so it cannot finish before the first one cancels it.
+    second = http.get(at("/silent"), [&](const Reply& r) { got.push_back(r.status); });
     poll_until([&] { return got.size() == 2; });
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], Status::Ok);
