@@ -5,6 +5,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
+#include "game/core/scene_helpers.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/success_animator.h"
 #include "platform/nav/navigation_world.h"
@@ -15,12 +16,6 @@
 #include "platform/scene/world.h"
 
 namespace game {
-
-namespace {
-void show(const engine::ObjectRef& ref, bool on) {
-    if (engine::GameObject* o = ref.get()) o->set_active(on);
-}
-}  // namespace
 
 void game_starter::reflect(engine::Reflect<game_starter>& r) {
     r.field("native_width", &game_starter::native_width);

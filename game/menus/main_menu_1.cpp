@@ -8,6 +8,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
+#include "game/core/scene_helpers.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/hud_stand_ins.h"
 #include "game/store/store_selection.h"
@@ -21,14 +22,6 @@
 namespace game {
 
 namespace {
-engine::Prefs& prefs() {
-    return engine::Prefs::instance();
-}
-
-void show(const engine::ObjectRef& ref, bool on) {
-    if (engine::GameObject* o = ref.get()) o->set_active(on);
-}
-
 bool shown(const engine::ObjectRef& ref) {
     const engine::GameObject* o = ref.get();
     return o != nullptr && o->active_in_hierarchy();

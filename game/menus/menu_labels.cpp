@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/pref_keys.h"
+#include "game/core/scene_helpers.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -16,14 +17,6 @@
 namespace game {
 
 namespace {
-engine::Prefs& prefs() {
-    return engine::Prefs::instance();
-}
-
-void show(const engine::ObjectRef& ref, bool on) {
-    if (engine::GameObject* o = ref.get()) o->set_active(on);
-}
-
 void caption(const engine::ObjectRef& ref, std::string_view s) {
     engine::GameObject* o = ref.get();
     if (auto* t = o != nullptr ? o->get_component<engine::Text>() : nullptr) t->set_text(s);

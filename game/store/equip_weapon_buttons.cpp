@@ -4,6 +4,7 @@
 
 #include "game/core/game_data.h"
 #include "game/core/names.h"
+#include "game/core/scene_helpers.h"
 #include "game/store/guns.h"
 #include "game/store/weapon_selection.h"
 #include "platform/scene/game_object.h"
@@ -12,12 +13,6 @@
 #include "platform/scene/world.h"
 
 namespace game {
-
-namespace {
-void show(const engine::ObjectRef& ref, bool on) {
-    if (engine::GameObject* o = ref.get()) o->set_active(on);
-}
-}  // namespace
 
 void equip_weapon_buttons::reflect(engine::Reflect<equip_weapon_buttons>& r) {
     r.field("equip_btn_obj", &equip_weapon_buttons::equip_btn_obj);

@@ -7,6 +7,7 @@
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/core/purchases.h"
+#include "game/core/scene_helpers.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/store_item_controller.h"
 #include "platform/prefs/prefs.h"
@@ -18,18 +19,6 @@
 #include "platform/ui/text.h"
 
 namespace game {
-
-namespace {
-
-engine::Prefs& prefs() {
-    return engine::Prefs::instance();
-}
-
-void show(const engine::ObjectRef& ref, bool on) {
-    if (engine::GameObject* o = ref.get()) o->set_active(on);
-}
-
-}  // namespace
 
 // ---- purchase_meta ----------------------------------------------------------------------
 

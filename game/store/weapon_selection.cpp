@@ -8,6 +8,7 @@
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/core/purchases.h"
+#include "game/core/scene_helpers.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/hud_stand_ins.h"
 #include "game/store/clip_size_controller.h"
@@ -22,14 +23,6 @@
 namespace game {
 
 namespace {
-
-engine::Prefs& prefs() {
-    return engine::Prefs::instance();
-}
-
-void show(const engine::ObjectRef& ref, bool on) {
-    if (engine::GameObject* o = ref.get()) o->set_active(on);
-}
 
 void click(engine::World& w) {
     if (engine::GameObject* cam = w.find_with_tag(tag::MainCamera)) cam->send_message(msg::Click);

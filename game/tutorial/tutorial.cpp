@@ -3,6 +3,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
+#include "game/core/scene_helpers.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
@@ -13,10 +14,6 @@
 namespace game {
 
 namespace {
-
-void show(const engine::ObjectRef& ref, bool on) {
-    if (engine::GameObject* o = ref.get()) o->set_active(on);
-}
 
 void set_step(int step) {
     engine::Prefs::instance().set_int(keys::tut, step);
