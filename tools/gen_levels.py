@@ -458,7 +458,7 @@ def hud_canvas():
 def level_scene():
     count = len(LEVELS)
     table = lambda key: [0] + [lv[key] for lv in LEVELS]  # entry 0 is not a level
-    placements = [{"id": 40 + n, "name": f"Level{n}Placement", "position": [0, 0, 0]}
+    placements = [{"id": 2000 + n, "name": f"Level{n}Placement", "position": [0, 0, 0]}
                   for n in range(1, count + 1)]
     return {
         "comment": "The level scene; one scene serves every level. Written by tools/gen_levels.py.",
