@@ -112,6 +112,13 @@ EXTRA_ROUTES = {
     "river": [[-22, 26, 82], [22, 28, 86], [0, 30, 104]],
 }
 
+# Humvee end points for the later levels of a layout, where its first level's leave a
+# stopped humvee behind a building from the firing point.
+EXTRA_ENDS = {
+    "town": [[-34, 0, 96], [34, 0, 96]],
+    "river": [[-34, 0, 98], [34, 0, 98]],
+}
+
 # Layouts that cannot be mirrored: the boat runs along +X, the ride circles anticlockwise.
 UNMIRRORED = {"river", "ride"}
 

@@ -99,7 +99,7 @@ def build(row):
     route = gen_helis.ROUTES.get(source, level_layouts.EXTRA_ROUTES.get(base))
     if row["helis"] and not route:
         fail(line, f"no helicopter route on {base}")
-    ends = gen_humvees.HUMVEE_ENDS[source]
+    ends = level_layouts.EXTRA_ENDS.get(base, gen_humvees.HUMVEE_ENDS[source])
     barrels, huts = places["barrels"][:row["barrels"]], places["huts"][:row["huts"]]
     if mirror:
         layout = level_layouts.mirrored(layout)
