@@ -20,6 +20,7 @@ import gen_explosives
 import gen_helis
 import gen_humvees
 import hud_layout
+import level_table
 import rifles
 import scenery_layout
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
@@ -39,116 +40,8 @@ START_UP_ENEMIES = ["soldier_patrol", "soldier_clip", "soldier_paratrooper", "so
 # paratrooper drops onto one). Cover walls are x, y, z, length; pillars x, z; buildings x, y,
 # z, width, height, depth. Wandering points fill wander_area (x0, x1, z0, z1) every
 # wander_step units. active_band_z: the line of attack spots of soldiers placed as active.
-LEVELS = [
-    {
-        "name": "Level1Environment",
-        "waves": 2, "soldiers_per_wave": 6, "humvees": 0, "helis": 0,
-        "player_start": [0, 6, -40],
-        "rot_x_limits": [70, -70, 0], "rot_y_limits": [25, -35, 0],
-        "should_not_fog": False,
-        "spawn_points": [[-36, 0, 68], [-18, 0, 74], [0, 0, 78], [18, 0, 74], [36, 0, 68],
-                         [-8, 0, 62]],
-        "level_elements": [PATROL, PATROL, CLIP],
-        "cover_walls": [[-24, 0, 30, 6], [-8, 0, 36, 5], [10, 0, 32, 6], [28, 0, 40, 5],
-                        [0, 0, 52, 8], [-30, 0, 55, 4], [-16, 0, 46, 6], [20, 0, 56, 6]],
-        "pillars": [[-36, 24], [-14, 20], [22, 20], [38, 28]],
-        "buildings": [[-45, 0, 45, 10, 8, 12], [42, 0, 50, 12, 10, 10], [0, 0, 110, 20, 14, 10]],
-        "wander_area": [-40, 40, 8, 62], "wander_step": 9,
-        "humvee_spawns": [[-80, 0, 120], [80, 0, 120]],
-        "heli_spawns": [[-60, 40, 150], [60, 40, 150]],
-        "towers": [],
-        "tower_sites": [],
-    },
-    {
-        "name": "Level2Environment",
-        "waves": 3, "soldiers_per_wave": 8, "humvees": 1, "helis": 1,
-        "player_start": [0, 8, -45],
-        "rot_x_limits": [80, -80, 0], "rot_y_limits": [25, -35, 0],
-        "should_not_fog": False,
-        "spawn_points": [[-40, 0, 62], [-20, 0, 70], [0, 0, 74], [20, 0, 70], [40, 0, 62],
-                         [-10, 0, 58], [10, 0, 58]],
-        "level_elements": [PATROL, PATROL, PARATROOPER],
-        "cover_walls": [[-30, 0, 28, 6], [-12, 0, 34, 6], [12, 0, 34, 6], [30, 0, 28, 6],
-                        [-20, 0, 50, 5], [20, 0, 50, 5], [0, 0, 44, 9], [-40, 0, 16, 6],
-                        [40, 0, 16, 6], [0, 0, 20, 9], [-36, 0, 40, 6], [36, 0, 40, 6]],
-        "pillars": [[-20, 10], [20, 10], [-8, 27], [8, 27], [-28, 58], [28, 58], [-46, 26],
-                    [46, 26]],
-        "buildings": [[-50, 0, 40, 10, 12, 10], [50, 0, 40, 10, 12, 10], [-20, 0, 115, 16, 10, 12],
-                      [24, 0, 118, 14, 16, 12]],
-        "wander_area": [-44, 44, 6, 60], "wander_step": 8,
-        "humvee_spawns": [[-90, 0, 110], [90, 0, 110]],
-        "heli_spawns": [[0, 45, 160]],
-        "towers": ["watch_tower", "watch_tower"],
-        "tower_sites": [[-50, 0, 58], [50, 0, 58], [0, 0, 80]],
-    },
-    {
-        "name": "Level3Environment",
-        "waves": 3, "soldiers_per_wave": 10, "humvees": 2, "helis": 1,
-        "player_start": [0, 10, -50],
-        "rot_x_limits": [90, -90, 0], "rot_y_limits": [25, -40, 0],
-        "should_not_fog": True,
-        "spawn_points": [[-45, 0, 58], [-30, 0, 66], [-15, 0, 70], [0, 0, 72], [15, 0, 70],
-                         [30, 0, 66], [45, 0, 58]],
-        "level_elements": [PATROL, CLIP, PATROL, ACTIVE, PARATROOPER],
-        "cover_walls": [[-35, 0, 25, 6], [-15, 0, 30, 6], [5, 0, 28, 6], [25, 0, 32, 6],
-                        [-25, 0, 48, 5], [0, 0, 52, 8], [28, 0, 50, 5], [-40, 0, 14, 9],
-                        [40, 0, 16, 9], [-10, 0, 12, 6], [15, 0, 14, 6], [-12, 0, 40, 9],
-                        [14, 0, 40, 9], [40, 0, 30, 6], [-40, 0, 36, 6]],
-        "pillars": [[-28, 38], [28, 41], [-4, 44], [-48, 20], [48, 22], [-22, 6], [24, 4],
-                    [2, 20]],
-        "buildings": [[-55, 0, 35, 12, 10, 12], [55, 0, 38, 12, 14, 12], [-30, 0, 120, 14, 18, 12],
-                      [0, 0, 125, 18, 12, 14], [32, 0, 118, 14, 20, 12]],
-        "wander_area": [-46, 46, 4, 56], "wander_step": 8,
-        "active_band_z": 55.5,
-        "humvee_spawns": [[-100, 0, 100], [100, 0, 100], [0, 0, 170]],
-        "heli_spawns": [[-70, 50, 160], [70, 50, 160]],
-        "towers": [],
-        "tower_sites": [],
-    },
-    {
-        # A river runs across the foot of the firing tower; a patrol boat flees along it
-        # (gen_humvees.py) and the level is lost if it gets away.
-        "name": "Level4Environment",
-        "waves": 2, "soldiers_per_wave": 7, "humvees": 1, "helis": 0,
-        "player_start": [0, 8, -45],
-        "rot_x_limits": [80, -80, 0], "rot_y_limits": [25, -40, 0],
-        "should_not_fog": True,
-        "spawn_points": [[-36, 0, 70], [-18, 0, 76], [0, 0, 78], [18, 0, 76], [36, 0, 70],
-                         [8, 0, 64]],
-        "level_elements": [PATROL, CLIP, PATROL],
-        "cover_walls": [[-26, 0, 28, 6], [-6, 0, 34, 5], [12, 0, 30, 6], [30, 0, 38, 5],
-                        [2, 0, 50, 8], [-28, 0, 52, 4], [-14, 0, 44, 6], [22, 0, 54, 6]],
-        "pillars": [[-38, 22], [-12, 18], [24, 18], [40, 26]],
-        "buildings": [[-46, 0, 44, 10, 8, 12], [44, 0, 48, 12, 10, 10], [4, 0, 112, 20, 14, 10]],
-        "wander_area": [-40, 40, 8, 62], "wander_step": 9,
-        "humvee_spawns": [[-80, 0, 120], [80, 0, 120]],
-        "heli_spawns": [[0, 45, 160]],
-        "towers": [],
-        "tower_sites": [],
-    },
-    {
-        # The player rides a helicopter round the field (gen_helis.py PLAYER_RIDES) instead
-        # of standing on a tower; the look turns with the ride.
-        "name": "Level5Environment",
-        "waves": 2, "soldiers_per_wave": 5, "humvees": 1, "helis": 0,
-        "player_start": gen_helis.ride_seat("Level5Environment"),
-        "firing_point": False, "cover_from": [0, 6, -40],
-        "rot_x_limits": [-15, -165, -90], "rot_y_limits": [15, -70, 0],
-        "should_not_fog": True,
-        "spawn_points": [[-36, 0, 68], [-18, 0, 74], [0, 0, 78], [18, 0, 74], [36, 0, 68],
-                         [-8, 0, 62]],
-        "level_elements": [PATROL, PATROL, CLIP],
-        "cover_walls": [[-24, 0, 30, 6], [-8, 0, 36, 5], [10, 0, 32, 6], [28, 0, 40, 5],
-                        [0, 0, 52, 8], [-30, 0, 55, 4], [-16, 0, 46, 6], [20, 0, 56, 6]],
-        "pillars": [[-36, 24], [-14, 20], [22, 20], [38, 28]],
-        "buildings": [[-45, 0, 45, 10, 8, 12], [42, 0, 50, 12, 10, 10], [0, 0, 110, 20, 14, 10]],
-        "wander_area": [-40, 40, 8, 62], "wander_step": 9,
-        "humvee_spawns": [[-80, 0, 120], [80, 0, 120]],
-        "heli_spawns": [[0, 45, 160]],
-        "towers": [],
-        "tower_sites": [],
-    },
-]
+# Each level's line is in tools/levels.txt; its layout and terrain in tools/level_layouts.py.
+LEVELS = level_table.levels()
 
 
 class Ids:
@@ -178,21 +71,25 @@ def solid(obj, color, mesh="box", obstacle=True):
     return obj
 
 
-def building(name, x, y, z, width, height, depth):
+def building(name, x, y, z, width, height, depth, walls="#a89f8c", roof="#6e5b4a"):
     # A box of walls with a flat roof and a dark doorway, all unit parts scaled into place.
     # The roof overhangs high above a soldier's head, so only the walls block the way.
     return {
         "name": name, "position": [x, y, z],
         "children": [
             solid({"name": "Walls", "tag": "wall", "position": [0, height / 2, 0],
-                   "scale": [width, height, depth]}, "#a89f8c"),
+                   "scale": [width, height, depth]}, walls),
             solid({"name": "Roof", "tag": "wall", "position": [0, height + 0.25, 0],
-                   "scale": [width + 1, 0.5, depth + 1]}, "#6e5b4a", obstacle=False),
+                   "scale": [width + 1, 0.5, depth + 1]}, roof, obstacle=False),
             {"name": "Doorway", "position": [0, 1.25, -depth / 2 - 0.05], "scale": [2, 2.5, 0.1],
              "components": [{"type": "MeshRenderer", "mesh": "box",
                              "material": {"color": "#2a2420"}}]},
         ],
     }
+
+
+def terrain_colours(terrain):
+    return {k: terrain[k] for k in ("walls", "roof") if k in terrain}
 
 
 def cover_wall(name, x, y, z, length):
@@ -269,6 +166,7 @@ def environment(level):
     heli_points = [point(ids, f"HeliSpawn_{i}", p) for i, p in enumerate(level["heli_spawns"])]
     sites = [point(ids, f"TowerSite_{i}", p) for i, p in enumerate(level["tower_sites"])]
     px, py, pz = level["player_start"]
+    terrain = level.get("terrain", {})  # the first levels' bare desert has none
 
     components = [{
         "type": "array_start_pos",
@@ -284,18 +182,19 @@ def environment(level):
                            "tower_pos": [ref(s) for s in sites]})
 
     children = [
-        solid({"name": "Ground", "tag": "sand", "position": [0, -0.5, 40], "scale": [260, 1, 260],
+        solid({"name": "Ground", "tag": terrain.get("ground_tag", "sand"), "position": [0, -0.5, 40], "scale": [260, 1, 260],
                "components": [{"type": "NavMeshSource", "shape": "ground", "width": 1,
                                "depth": 1, "center": [0, 0.5, 0]}]},
-              "#b9a77a", obstacle=False),
+              terrain.get("ground", "#b9a77a"), obstacle=False),
         *([solid({"name": "FiringPoint", "tag": "wall", "position": [px, py / 2, pz],
                   "scale": [6, py, 6]}, "#7d7468")] if level.get("firing_point", True) else []),
         {"name": "CoverWalls", "children": [cover_wall(f"CoverWall_{i}", *w)
                                            for i, w in enumerate(level["cover_walls"])]},
         {"name": "Pillars", "children": [pillar(f"Pillar_{i}", *p)
                                         for i, p in enumerate(level["pillars"])]},
-        {"name": "Buildings", "children": [building(f"Building_{i}", *b)
+        {"name": "Buildings", "children": [building(f"Building_{i}", *b, **terrain_colours(terrain))
                                           for i, b in enumerate(level["buildings"])]},
+        *([{"name": "Scenery", "children": terrain["props"]}] if terrain.get("props") else []),
         {"name": "SoldierSpawnPoints", "children": spawns},
         *([] if gen_helis.rides(level) else [start]),  # a ride carries the start point
         wandering_points(ids, layout),
@@ -559,7 +458,7 @@ def hud_canvas():
 def level_scene():
     count = len(LEVELS)
     table = lambda key: [0] + [lv[key] for lv in LEVELS]  # entry 0 is not a level
-    placements = [{"id": 40 + n, "name": f"Level{n}Placement", "position": [0, 0, 0]}
+    placements = [{"id": 2000 + n, "name": f"Level{n}Placement", "position": [0, 0, 0]}
                   for n in range(1, count + 1)]
     return {
         "comment": "The level scene; one scene serves every level. Written by tools/gen_levels.py.",
@@ -615,7 +514,7 @@ def level_scene():
             {"id": GOLDEN_SETTER, "name": "GoldenBulletSetter",
              "components": [{"type": "golden_bullet_setter"}]},
             *audio_layout.level_objects(),
-            *scenery_layout.scene_objects(),
+            *scenery_layout.scene_objects([lv["sky"] for lv in LEVELS]),
         ],
     }
 

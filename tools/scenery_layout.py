@@ -66,7 +66,9 @@ def tutorial_step_panels():
             for i, name, text in STEP_TEXTS]
 
 
-def scene_objects():
+def scene_objects(level_skies=None):
+    """`level_skies`: the sky of each level from level 1 on; without it SKY_PER_LEVEL."""
+    skies = [DAY] + list(level_skies) if level_skies else SKY_PER_LEVEL
     tut = {"id": TUTORIAL, "name": "Tutorial", "tag": "tutorial",
            "components": [{"type": "tutorial", "move_tut_panel": ref(MOVE_PANEL),
                            "zoom_btn_panel": ref(ZOOM_PANEL),
@@ -77,8 +79,8 @@ def scene_objects():
         "type": "env_start_meta",
         "skyboxes": [{"name": name, "texture": f"sky_{name}", "rotation": 0} for name, _ in SKIES],
         "ambient_color": [c for _, c in SKIES],
-        "public_seq_array": SKY_PER_LEVEL,
-        "random_after_no": len(SKY_PER_LEVEL) - 1,
+        "public_seq_array": skies,
+        "random_after_no": len(skies) - 1,
         "start_effects_type": RANDOM_AFTER,
         "fog_intial_value": FOG_RANGE[0], "fog_final_value": FOG_RANGE[1],
         "fog_value": 0,
