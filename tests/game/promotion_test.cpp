@@ -9,8 +9,9 @@
 #include "game/core/names.h"
 #include "game/game.h"
 #include "game/player/hud_stand_ins.h"
+#include "game/promotion/get_data_from_server.h"
 #include "game/promotion/level_analytics.h"
-#include "game/promotion/promotion_stand_ins.h"
+#include "game/promotion/promo_config.h"
 #include "game/promotion/rate_us.h"
 #include "game_fixture.h"
 #include "platform/input/input_system.h"
@@ -34,6 +35,10 @@ class Promotion : public ShippedScenesTest {
         engine::Analytics::instance().clear_run();
         game::level_complete_analytics::levels_unlocked_at_start = 0;
         game::rate_us_panel::is_rate_us = false;
+        // The test's store is one the game may open.
+        game::promo::PromoConfig c = game::promo::config();
+        c.link_hosts.push_back("store.example");
+        game::promo::set_config(c);
         game::links::rate_us_link = kRateLink;
         game::links::more_games_link = kMoreLink;
         // A desktop of the test's own: what would reach the clipboard and the browser.
