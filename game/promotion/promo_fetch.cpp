@@ -60,7 +60,8 @@ engine::Task fetch_text(std::string url, std::shared_ptr<Fetched> out) {
             out->done = true;
         });
     Pending pending(id, out);
-    co_await engine::wait_until([out] { return out->done; });
+    // A plain pointer: `out` lives in this frame for as long as the wait.
+    co_await engine::wait_until([p = out.get()] { return p->done; });
 }
 
 engine::Task fetch_picture(std::string url, std::shared_ptr<Fetched> out) {
@@ -80,7 +81,8 @@ engine::Task fetch_picture(std::string url, std::shared_ptr<Fetched> out) {
         },
         config().max_picture_side);
     Pending pending(id, out);
-    co_await engine::wait_until([out] { return out->done; });
+    // A plain pointer: `out` lives in this frame for as long as the wait.
+    co_await engine::wait_until([p = out.get()] { return p->done; });
 }
 
 }  // namespace game::promo

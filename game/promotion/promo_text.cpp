@@ -3,7 +3,7 @@
 namespace game::promo {
 namespace {
 
-constexpr std::string_view kBlank = " \t\r";
+constexpr std::string_view kBlank = " \t\r\n";
 constexpr std::size_t kMaxGeoPieces = 256;
 constexpr std::size_t kMaxCountryBytes = 64;
 
