@@ -14,12 +14,19 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "game/core/pref_keys.h"
+#include "game/promotion/custom_banner.h"
 #include "game/promotion/get_data_from_server.h"
 #include "game/promotion/promo_config.h"
 #include "game/promotion/promo_text.h"
 #include "game/promotion/read_date.h"
 #include "game_fixture.h"
+#include "platform/app/engine_systems.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
 #include "platform/net/http.h"
 #include "platform/render/canvas.h"
 #include "platform/render/image_io.h"
@@ -36,7 +43,9 @@ constexpr const char* kStore = "https://play.google.com/store/apps/details?id=";
 
 std::string png(int w, int h) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 180);
-    const std::string path = testing::TempDir() + "promo_picture.png";
+    // A file of this process's own: the tests run side by side.
+    const std::string path =
+        testing::TempDir() + "promo_picture_" + std::to_string(getpid()) + ".png";
     std::string err;
     EXPECT_TRUE(engine::write_png_file(path, w, h, rgba, err)) << err;
     std::ifstream in(path, std::ios::binary);
@@ -71,6 +80,11 @@ std::map<std::string, File> full_tree() {
     t["/json"] = {File::Body,
                   R"({"ip":"127.0.0.1","country_code":"PK","country_name":"Pakistan"})"};
     t["/prouser.html"] = {File::Body, "open-sesame\n"};
+    // Ids with one "-" or none have no folder: their page is "//id.html".
+    t["//coast-studio.html"] = {File::Body, std::string(kStore) + "coast,Coast"};
+    t["//coast-studio.jpg"] = {File::Body, png(16, 16)};
+    t["//solo.html"] = {File::Body, std::string(kStore) + "solo,Solo"};
+    t["//solo.jpg"] = {File::Body, png(16, 16)};
     return t;
 }
 
@@ -99,6 +113,8 @@ class PromotionDownload : public GameTest {
         }
         server->routes().Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             ++hits;
+            if (req.path.size() > 5 && req.path.compare(req.path.size() - 5, 5, ".html") == 0)
+                ++page_hits;
             File f;
             {
                 std::lock_guard lock(mutex);
@@ -165,6 +181,7 @@ class PromotionDownload : public GameTest {
     std::unique_ptr<test_net::SelfSigned> cert;
     std::unique_ptr<test_net::LocalServer> server;
     std::atomic<int> hits{0};
+    std::atomic<int> page_hits{0};
     Get_Data_From_Server* downloader = nullptr;
 };
 
@@ -398,6 +415,92 @@ TEST_F(PromotionDownload, PlainHttpOnlyWhenTheCommandLineAllowedIt) {
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(downloader->get_inst_link(1), "");
     EXPECT_TRUE(engine::Log::contains("promotion: refused"));
+}
+
+// Each time the icon ad is enabled it asks for one more native promotion, until five icons
+// have come.
+TEST_F(PromotionDownload, TheIconAdAsksForOneMorePromotionEachTimeItIsEnabled) {
+    serve();
+    start_downloader();
+    run_until_idle();
+    ASSERT_EQ(downloader->NativeGamesDownloaded, 3);
+    engine::GameObject& icon = world->create("IconAd");
+    icon.set_active(false);
+    icon.add_component<game::native_icon_ad>();
+    struct Step {
+        int downloaded;  // NativeGamesDownloaded after it
+        int pages;       // native pages asked for
+    };
+    for (const Step& step : {Step{4, 1}, Step{5, 1}, Step{6, 1}, Step{6, 0}}) {
+        const int pages = page_hits;
+        icon.set_active(true);
+        run_until_idle();
+        icon.set_active(false);
+        EXPECT_EQ(downloader->NativeGamesDownloaded, step.downloaded);
+        EXPECT_EQ(page_hits - pages, step.pages);
+    }
+    EXPECT_TRUE(downloader->native_images[5]);
+    EXPECT_EQ(downloader->native_names[4], "Coast");
+}
+
+// Five taps on the hidden corner of the main menu show the text field and fetch the unlock
+// text; only that text, typed in, switches release mode on. Outside Pakistan the corner is
+// not there.
+TEST_F(PromotionDownload, TheHiddenUnlockTakesTheServersTextAfterFiveTaps) {
+    serve();
+    use_shipped_content();
+    engine::EngineSystems systems(*world, true);
+    game::read_date::dev_release = false;
+    const char* kCorner = "MenuCanvas/MainPanel/SuperMode";
+    const char* kField = "MenuCanvas/MainPanel/SuperMode/UnlockField";
+    const char* kSubmit = "MenuCanvas/MainPanel/SuperMode/SubmitButton";
+    auto shown = [&](const char* path) {
+        engine::GameObject* o = world->find(path);
+        return o != nullptr && o->active_in_hierarchy();
+    };
+    auto tap = [&](const char* path) {
+        ASSERT_TRUE(systems.input().script().tap_object(path)) << path;
+        frames(3);
+    };
+    prefs().set_string("which_country", "Germany");
+    load("main_menu");
+    frames(2);
+    EXPECT_FALSE(shown(kCorner));
+
+    prefs().set_string("which_country", "Pakistan");
+    load("main_menu");
+    frames(2);
+    ASSERT_TRUE(shown(kCorner));
+    for (int i = 0; i < 4; ++i)
+        tap(kCorner);
+    EXPECT_FALSE(shown(kField));
+    EXPECT_EQ(hits, 0);
+    tap(kCorner);
+    ASSERT_TRUE(shown(kField));
+    ASSERT_TRUE(shown(kSubmit));
+    auto* unlock = world->find(kCorner)->get_component<game::supermode>();
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (unlock->recived_string.empty() && std::chrono::steady_clock::now() < give_up) {
+        frames(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(unlock->recived_string, "open-sesame");
+
+    tap(kField);
+    systems.input().input().text_input("open-sesam");
+    frames(2);
+    tap(kSubmit);
+    EXPECT_FALSE(game::read_date::dev_release);
+    EXPECT_EQ(prefs().get_int("dev_rel"), 0);
+    tap(kField);
+    systems.input().input().text_input("e");
+    frames(2);
+    tap(kSubmit);
+    EXPECT_TRUE(game::read_date::dev_release);
+    EXPECT_EQ(prefs().get_int("dev_rel"), 1);
+    EXPECT_FALSE(shown(kField));
+    EXPECT_FALSE(shown(kSubmit));
+    game::read_date::dev_release = false;
 }
 
 }  // namespace
