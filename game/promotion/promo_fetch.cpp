@@ -74,7 +74,8 @@ engine::Task fetch_picture(std::string url, std::shared_ptr<Fetched> out) {
             if (picture != nullptr) {
                 out->picture = std::make_shared<engine::Texture>(std::move(*picture));
                 out->picture->name = url;
-            } else if (r.status == Reply::Status::Failed) {
+            } else if (r.error.rfind("refused the picture", 0) == 0) {
+                // Bytes that are not a picture, or one too large to show.
                 engine::Log::info("promotion: dropped the picture " + engine::quote_for_log(url) +
                                   ": " + r.error);
             }
