@@ -9,6 +9,8 @@ tools/promotion_layout.py puts them in place:
                            own that survives scene loads, with the custom banner bar along the
                            bottom and the custom interstitial over everything
     date_checker(i)        the first scene's release-date checks
+    fixed_banner(first)    the level's pause panel: a promotion of fixed pictures with MORE
+                           GAMES, left of the panel's card (ids first .. first+9)
     main_menu_parts(first) the icon-sized promotion on the left of the main menu, the
                            NEW GAMES button on the right, and the hidden unlock (five taps on
                            the top-left corner, then a text field and SUBMIT) (ids first ..
@@ -157,6 +159,38 @@ def ads_object(first):
 
 def date_checker(i):
     return {"id": i, "name": "DateChecker", "components": [{"type": "read_date"}, {"type": "read_date_starter"}]}
+
+
+def fixed_banner(first):
+    """The pause panel's promotion of fixed pictures (one shown at random): a tap on the
+    picture opens that game's store page, MORE GAMES the makers' current more-games link."""
+    holder = first
+    games = [("com.sniperstudio.mountain.shooter", "Mountain Shooter", FALLBACK_INST),
+             ("com.sniperstudio.coast.guard", "Coast Guard", FALLBACK_ICON)]
+    pictures = []
+    for n, (package, name, sprite) in enumerate(games):
+        pictures.append({"id": first + 1 + n, "name": "Banner" + str(n + 1), "active": False,
+                         "components": [rect((0.5, 1), (0, -10), (260, 200), (0.5, 1)),
+                                        image("#ffffff", sprite=sprite, preserve_aspect=True),
+                                        click(holder, "custom_banner", "open_link", package)],
+                         "children": [{"name": "Name", "components": [
+                             rect((0.5, 0), (0, 4), (250, 34), (0.5, 0)), image("#000000a0", False),
+                             text(name, 22)]}]})
+    return {"id": holder, "name": "FixedBanner",
+            "components": [rect((0, 0.5), (40, 0), (280, 330), (0, 0.5)), image("#142033e0"),
+                           {"type": "custom_banner", "banners": [ref(p["id"]) for p in pictures]}],
+            "children": [
+                *pictures,
+                {"id": first + 5, "name": "MoreGamesButton",
+                 "components": [rect((0.5, 0), (0, 56), (240, 56), (0.5, 0)), image(BUTTON),
+                                click(holder, "custom_banner", "more_game_pressed_1")],
+                 "children": [caption("MORE GAMES", 24)]},
+                {"name": "AdMark", "components": [rect((0, 0), (10, 12), (120, 30), (0, 0)),
+                                                  text("SPONSORED", 14, "left", GOLD)]},
+                {"id": first + 6, "name": "CloseButton",
+                 "components": [rect((1, 0), (-8, 8), (40, 36), (1, 0)), image("#00000080"),
+                                click(holder, "custom_banner", "close_btn_banner")],
+                 "children": [caption("X", 20)]}]}
 
 
 def main_menu_parts(first):

@@ -85,7 +85,7 @@ def write(path, picture):
 
 def main():
     write(os.path.join(OUT, "promo_inst_fallback.png"), interstitial(0))
-    write(os.path.join(OUT, "promo_icon_fallback.png"), icon(2))
+    write(os.path.join(OUT, "promo_icon_fallback.png"), icon(7))
     print("wrote promo_inst_fallback.png, promo_icon_fallback.png in", OUT)
 
 

@@ -24,7 +24,8 @@ tools/hud_layout.py calls, on the level's HUD objects:
     hook_hud(objects, {"notice": 402, "analytics": 403})
 
 which adds the share notice to "HUDOverlay", the level-start analytics object, the completion
-and failure analytics to "SuccessPanel" and "FailPanel", and the notice to "Share".
+and failure analytics to "SuccessPanel" and "FailPanel", the notice to "Share", and the
+promotion of fixed pictures to "PausePanel" (ids 490-499).
 
 Run on its own it prints the rating prompt and the share notice as JSON.
 """
@@ -143,6 +144,7 @@ def hook_main_menu(objects, ids):
 PRELOADING_PROMO_FIRST = 20
 DATE_CHECKER = 60
 MAIN_MENU_PROMO_FIRST = 700
+HUD_PROMO_FIRST = 490
 
 
 def hook_preloading(scene):
@@ -162,6 +164,7 @@ def hook_hud(objects, ids):
     _find(objects, "SuccessPanel")["components"].append({"type": "level_complete_analytics"})
     _find(objects, "FailPanel")["components"].append({"type": "Level_Fail_Analytics"})
     _find(objects, "Share")["components"] = share_components(ids["notice"])
+    _find(objects, "PausePanel")["children"].append(custom_ads_layout.fixed_banner(HUD_PROMO_FIRST))
     objects.append({"id": ids["analytics"], "name": "LevelAnalytics",
                     "components": [{"type": "level_Start_analytics"}]})
     return objects
