@@ -12,7 +12,7 @@ tools/promotion_layout.py puts them in place:
     fixed_banner(first)    the level's pause panel: a promotion of fixed pictures with MORE
                            GAMES, left of the panel's card (ids first .. first+9)
     main_menu_parts(first) the icon-sized promotion on the left of the main menu, the
-                           NEW GAMES button on the right, and the hidden unlock (five taps on
+                           NEW GAMES button on the right (shown in release mode only), and the hidden unlock (five taps on
                            the top-left corner, then a text field and SUBMIT) (ids first ..
                            first+19)
 
@@ -216,7 +216,8 @@ def main_menu_parts(first):
                        "children": [caption("i", 18)]}]}
     new_games = {"id": first + 5, "name": "TopNewGames",
                  "components": [rect((1, 0.5), (-30, 40), (190, 70), (1, 0.5)), image(BUTTON),
-                                {"type": "Top_new_games"}, click(first + 5, "Top_new_games", "open_top_new_game")],
+                                {"type": "Top_new_games"}, {"type": "can_enable"},
+                                click(first + 5, "Top_new_games", "open_top_new_game")],
                  "children": [caption("NEW GAMES", 24)]}
     unlock = {"id": hidden, "name": "SuperMode",
               "components": [rect((0, 1), (0, -80), (90, 90), (0, 1)), image("#00000000"),
