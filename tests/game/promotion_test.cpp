@@ -22,6 +22,7 @@
 #include "game/promotion/rate_us.h"
 #include "game/promotion/read_date.h"
 #include "game_fixture.h"
+#include "platform/app/app.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/net/http.h"
@@ -496,6 +497,35 @@ TEST_F(Promotion, TheCustomInterstitialCountsDownAndCloses) {
     frames(1);
     EXPECT_FALSE(shown(kInterstitial));
     engine::net::Http::instance().set_online(true);
+}
+
+// --promo-url and --geo-url take https, or http to 127.0.0.1 only.
+TEST_F(Promotion, TheCommandLineTakesOnlySafePromotionServers) {
+    engine::GameHooks hooks = game::make_hooks();
+    struct Case {
+        const char* url;
+        int used;  // what the option parser answers: 2 taken, -1 refused
+    };
+    const Case cases[] = {
+        {"https://promo.example/base", 2},
+        {"http://127.0.0.1:8765", 2},
+        {"http://127.0.0.1:8765/p", 2},
+        {"http://promo.example/", -1},
+        {"http://localhost:8765", -1},
+        {"file:///etc/passwd", -1},
+        {"ftp://127.0.0.1/", -1},
+        {"https://promo.example/$(id)", -1},
+        {"", -1},
+    };
+    for (const char* option : {"--promo-url", "--geo-url"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.url);
+            EXPECT_EQ(hooks.parse_option({"sniper", option, c.url}, 1), c.used);
+        }
+        EXPECT_EQ(hooks.parse_option({"sniper", option}, 1), -1);
+    }
+    EXPECT_EQ(game::promo::overrides().promo_url, "http://127.0.0.1:8765/p");
+    game::promo::overrides() = {};
 }
 
 }  // namespace
