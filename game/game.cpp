@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,8 @@
 #include "game/player/in_game_gui.h"
 #include "game/player/player_damage_controller.h"
 #include "game/player/player_health_types.h"
+#include "game/promotion/custom_interstitial.h"
+#include "game/promotion/promo_config.h"
 #include "game/scenery/scenery_types.h"
 #include "game/store/store_types.h"
 #include "game/store/weapon_selection_types.h"
@@ -134,7 +137,45 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
         o.press_start = true;
         return 1;
     }
+    if (args[i] == "--promo-url" || args[i] == "--geo-url") {
+        std::string why;
+        if (i + 1 >= args.size()) return option_error() = "needs an address", -1;
+        if (!promo::check_override(args[i + 1], why)) return option_error() = why, -1;
+        auto& o2 = promo::overrides();
+        (args[i] == "--promo-url" ? o2.promo_url : o2.geo_url) = args[i + 1];
+        return 2;
+    }
     return 0;
+}
+
+// The wall-clock cost of each frame (the step and the hooks), for the dump: the slowest one
+// and the mean.
+struct FrameCost {
+    std::chrono::steady_clock::time_point last{};
+    double slowest_ms = 0;
+    long long slowest_frame = 0;
+    double total_ms = 0;
+    long long frames = 0;
+};
+
+FrameCost& frame_cost() {
+    static FrameCost c;
+    return c;
+}
+
+void note_frame_cost(const engine::World& world) {
+    FrameCost& c = frame_cost();
+    const auto now = std::chrono::steady_clock::now();
+    if (c.last != std::chrono::steady_clock::time_point{}) {
+        const double ms = std::chrono::duration<double, std::milli>(now - c.last).count();
+        c.total_ms += ms;
+        ++c.frames;
+        if (ms > c.slowest_ms) {
+            c.slowest_ms = ms;
+            c.slowest_frame = static_cast<long long>(world.time().frame_count);
+        }
+    }
+    c.last = now;
 }
 
 void on_start(engine::World& world, const engine::AppOptions&) {
@@ -163,6 +204,7 @@ std::unique_ptr<CampaignBot>& campaign_bot() {
 }
 
 void on_frame(engine::World& world) {
+    note_frame_cost(world);
     const GameOptions& o = game_options();
     if (!o.script.empty()) {
         if (!script_player())
@@ -186,9 +228,20 @@ void on_frame(engine::World& world) {
         if (bot()->finished()) world.quit();
     }
     if (!o.press_start) return;
-    // The start button is tapped like any other control.
+    // The start button is tapped like any other control, once the makers' own interstitial,
+    // when one covers it, is closed.
     static engine::ScriptedInput press;
-    if (world.time().frame_count == 1) press.tap_object(ShootingBot::kStartButton);
+    static long long next_try = 0;
+    if (world.time().frame_count == 1) next_try = 1;
+    if (next_try > 0 && static_cast<long long>(world.time().frame_count) >= next_try) {
+        if (engine::GameObject* close = Custom_Interstitial::close_button_on_screen(world)) {
+            press.tap_object(close->path());
+            next_try = static_cast<long long>(world.time().frame_count) + 5;
+        } else {
+            press.tap_object(ShootingBot::kStartButton);
+            next_try = 0;
+        }
+    }
     press.pump();
 }
 
@@ -269,6 +322,13 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     add_audio_dump(world, out);
     out["ads"] = ads_dump();
     add_analytics_dump(out);
+    // Wall-clock times differ run to run; only a bot run, which is about them, lists them.
+    if (game_options().bot) {
+        const FrameCost& fc = frame_cost();
+        const double mean = fc.frames > 0 ? fc.total_ms / static_cast<double>(fc.frames) : 0.0;
+        out["frame_ms"] = {
+            {"slowest", fc.slowest_ms}, {"slowest_frame", fc.slowest_frame}, {"mean", mean}};
+    }
 }
 
 }  // namespace
@@ -284,6 +344,7 @@ engine::GameHooks make_hooks() {
     campaign_bot().reset();
     script_steps().clear();
     script_player().reset();
+    frame_cost() = {};
     engine::GameHooks hooks;
     hooks.first_scene = kFirstScene;
     hooks.register_types = [] {
@@ -323,6 +384,8 @@ engine::GameHooks make_hooks() {
         {"--levels K",
          "with --bot and no --level: from the first screen through the menu, K "
          "levels in a row"},
+        {"--promo-url URL", "the makers' promotion server (https, or http://127.0.0.1:PORT/...)"},
+        {"--geo-url URL", "the country lookup service (https, or http://127.0.0.1:PORT)"},
     };
     hooks.adjust_options = [](engine::AppOptions& opts) {
         const GameOptions& o = game_options();

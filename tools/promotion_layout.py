@@ -6,28 +6,34 @@ tools/gen_menus.py calls, on the first scene:
 
     hook_preloading(scene)
 
-which puts the promotion downloader (the account code of the analytics events; it keeps the
-ads object across scene loads) on the "AdsObject"; and once the main menu's objects are made:
+which puts the promotion downloader (it keeps the ads object across scene loads) and its
+companions on the "AdsObject", with the custom banner and interstitial on a canvas of the ads
+object's own (tools/custom_ads_layout.py), and the release-date checks on "DateChecker", which
+the start-up's testing mode moves; and once the main menu's objects are made:
 
     hook_main_menu(objects, {"first": 600, "main_menu": MAIN_MENU})
 
 which puts the rating prompt (the panel the QUIT button now asks for: RATE US, NOT NOW, QUIT)
 and the share notice at the end of "MenuCanvas" (ids 600-619), makes "MainPanel/RateButton" a
 rate_us_check button (a rating or a more-games button by the stored mode; its scene click only
-plays the click sound of main_menu_1), and gives the "Share" object its notice.
+plays the click sound of main_menu_1), gives the "Share" object its notice, and adds the icon
+ad, the NEW GAMES button and the hidden unlock to "MainPanel" (ids 700-719).
 
 tools/hud_layout.py calls, on the level's HUD objects:
 
     hook_hud(objects, {"notice": 402, "analytics": 403})
 
 which adds the share notice to "HUDOverlay", the level-start analytics object, the completion
-and failure analytics to "SuccessPanel" and "FailPanel", and the notice to "Share".
+and failure analytics to "SuccessPanel" and "FailPanel", the notice to "Share", and the
+promotion of fixed pictures to "PausePanel" (ids 490-499).
 
 Run on its own it prints the rating prompt and the share notice as JSON.
 """
 
 import json
 import sys
+
+import custom_ads_layout
 
 TEXT = "#ffffff"
 GOLD = "#ffd24a"
@@ -130,12 +136,26 @@ def hook_main_menu(objects, ids):
                                     "method": "a_sound_click"}
     rate["components"].append({"type": "rate_us_check", "more_Games": "", "rate_us": ""})
     _find(objects, "Share")["components"] = share_components(notice)
+    panel += custom_ads_layout.main_menu_parts(MAIN_MENU_PROMO_FIRST)
     return objects
+
+
+# Ids of the first scene's promotion objects.
+PRELOADING_PROMO_FIRST = 20
+DATE_CHECKER = 60
+MAIN_MENU_PROMO_FIRST = 700
+HUD_PROMO_FIRST = 490
 
 
 def hook_preloading(scene):
     ads = _find(scene["objects"], "AdsObject")
-    ads.setdefault("components", []).append({"type": "Get_Data_From_Server", "account_name_is": "sniper"})
+    components, canvas = custom_ads_layout.ads_object(PRELOADING_PROMO_FIRST)
+    ads.setdefault("components", []).extend(
+        [{"type": "Get_Data_From_Server", "screen_type_is": 0, "account_is": 0}, *components])
+    ads.setdefault("children", []).append(canvas)
+    scene["objects"].append(custom_ads_layout.date_checker(DATE_CHECKER))
+    startup = next(c for c in _find(scene["objects"], "StartUp")["components"] if c["type"] == "preloadingscene")
+    startup["date_checker"] = ref(DATE_CHECKER)
     return scene
 
 
@@ -144,6 +164,7 @@ def hook_hud(objects, ids):
     _find(objects, "SuccessPanel")["components"].append({"type": "level_complete_analytics"})
     _find(objects, "FailPanel")["components"].append({"type": "Level_Fail_Analytics"})
     _find(objects, "Share")["components"] = share_components(ids["notice"])
+    _find(objects, "PausePanel")["children"].append(custom_ads_layout.fixed_banner(HUD_PROMO_FIRST))
     objects.append({"id": ids["analytics"], "name": "LevelAnalytics",
                     "components": [{"type": "level_Start_analytics"}]})
     return objects

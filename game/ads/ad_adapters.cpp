@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "game/core/names.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
+#include "platform/scene/world.h"
 
 namespace game {
 
@@ -131,10 +133,20 @@ bool test_network_adapter::IsBannerAvailable() {
     return initialized_ && sdk() != nullptr;
 }
 
+// The impression counter on the ads object counts what the Unity network starts.
+void test_network_adapter::count_impression(const char* kind) {
+    if (engine::GameObject* ads = world().find_with_tag(tag::ads_obj))
+        ads->send_message(msg::Push_Ad_Data, std::string(kind));
+}
+
 void test_network_adapter::ShowInterstitial(std::function<void()> done) {
     if (!IsInterstitialAvailable()) return;
     interstitial_done_ = std::move(done);
-    if (!sdk()->show(interstitial_)) interstitial_done_ = nullptr;
+    if (!sdk()->show(interstitial_)) {
+        interstitial_done_ = nullptr;
+        return;
+    }
+    if (network == SupportedAdvertisers::Unity) count_impression("unity");
 }
 
 void test_network_adapter::ShowInterstitial(std::function<void(std::string)> done) {
@@ -147,7 +159,11 @@ void test_network_adapter::ShowRewardVideo(std::function<void(bool, std::string)
     if (!IsRewardVideoAvailable()) return;
     video_done_ = std::move(done);
     video_paid_ = false;
-    if (!sdk()->show(rewarded_)) video_done_ = nullptr;
+    if (!sdk()->show(rewarded_)) {
+        video_done_ = nullptr;
+        return;
+    }
+    if (network == SupportedAdvertisers::Unity) count_impression("reward");
 }
 
 void test_network_adapter::ShowRewardVideo(std::function<void(bool)> done) {

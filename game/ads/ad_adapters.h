@@ -142,6 +142,7 @@ class test_network_adapter : public engine::Component, public ICustomAds {
   private:
     engine::TestAdNetwork* sdk() const;
     void make_placements(const std::vector<PlatformSettings>& platforms);
+    void count_impression(const char* kind);
 
     bool initialized_ = false;
     bool banner_used_ = false;

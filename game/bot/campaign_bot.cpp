@@ -5,6 +5,7 @@
 
 #include "game/core/pref_keys.h"
 #include "game/player/in_game_gui.h"
+#include "game/promotion/custom_interstitial.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -99,6 +100,7 @@ void CampaignBot::after_frame(engine::World& world) {
         // An ad on screen is closed first, by its close button, as a person would.
         engine::TestAdNetwork* ads = engine::TestAdNetwork::existing();
         GameObject* close = ads && wait_ == 0 ? ads->open_close_button() : nullptr;
+        if (!close && wait_ == 0) close = Custom_Interstitial::close_button_on_screen(world);
         if (close) {
             script_.tap_object(close->path(), ShootingBot::kButtonFinger);
             wait_ = kMenuPause;

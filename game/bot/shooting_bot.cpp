@@ -9,6 +9,7 @@
 #include "game/core/names.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/mouse_look.h"
+#include "game/promotion/custom_interstitial.h"
 #include "game/vehicles/heli_controller.h"
 #include "game/vehicles/humvee_controller.h"
 #include "game/weapon/fps_controller.h"
@@ -106,6 +107,9 @@ bool ShootingBot::tap_widget(engine::World& world, const char* path, int finger)
 }
 
 bool ShootingBot::press_start(engine::World& world) {
+    // The makers' own interstitial may cover the start panel: it is closed first.
+    if (GameObject* close = Custom_Interstitial::close_button_on_screen(world))
+        return tap_widget(world, close->path().c_str(), kButtonFinger);
     return tap_widget(world, kStartButton, kButtonFinger);
 }
 

@@ -24,6 +24,7 @@ inline const engine::NameId fade{"fade"};
 inline const engine::NameId tutorial{"tutorial"};
 inline const engine::NameId tut_manager{"tut_manager"};
 inline const engine::NameId ads_obj{"ads_obj"};
+inline const engine::NameId custom_banner_timer{"custom_banner_timer"};
 inline const engine::NameId store_item_controller{"store_item_controller"};
 inline const engine::NameId rocket_damage_controller{"rocket_damage_controller"};
 inline const engine::NameId zoom_panel{"zoom_panel"};
@@ -142,6 +143,11 @@ inline const engine::NameId share_game{"share_game"};
 inline const engine::NameId show{"show"};
 inline const engine::NameId set_expected_year{"set_expected_year"};
 inline const engine::NameId Check_For_Release{"Check_For_Release"};
+// ---- to the ads object's promotion pieces ----
+inline const engine::NameId Push_Ad_Data{"Push_Ad_Data"};
+inline const engine::NameId call_from_banner{"call_from_banner"};
+inline const engine::NameId show_fb_banner_rect{"show_fb_banner_rect"};
+inline const engine::NameId show_fb_custom_banner{"show_fb_custom_banner"};
 
 // ---- to the tutorial and the screen fade ----
 inline const engine::NameId custom_start{"custom_start"};

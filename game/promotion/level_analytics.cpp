@@ -2,7 +2,7 @@
 
 #include "game/core/game_manager.h"
 #include "game/core/pref_keys.h"
-#include "game/promotion/promotion_stand_ins.h"
+#include "game/promotion/get_data_from_server.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/reflect.h"
 #include "platform/services/analytics.h"

@@ -2,7 +2,8 @@
 
 namespace game {
 
-// Rating, sharing, the analytics of play and the promotion downloader's stand-in.
+// Rating, sharing, the analytics of play, the promotion downloader, the release checks and
+// the custom banners, interstitials and icons.
 void register_promotion_types();
 
 }  // namespace game

@@ -16,10 +16,13 @@
 #include "game/ads/fb_placements.h"
 #include "game/ads/reward_video_interface.h"
 #include "game/ads/screen_ads.h"
+#include "game/promotion/get_data_from_server.h"
+#include "game/promotion/more_games.h"
 #include "game_fixture.h"
 #include "platform/audio/audio_system.h"
 #include "platform/input/input_system.h"
 #include "platform/net/http.h"
+#include "platform/services/analytics.h"
 #include "platform/services/test_ad_network.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/net/local_server.h"
@@ -477,6 +480,12 @@ class RewardOffer : public AdsTest {
 
 TEST_F(RewardOffer, PaysOncePerVideoWatchedToTheEndAndNothingForOneClosedEarly) {
     prefs().set_int("total_coins", 100);
+    // The ads object's impression counter hears of each video the Unity network starts.
+    engine::GameObject& ads_object = world->create("AdsObject");
+    ads_object.add_component<game::Get_Data_From_Server>();
+    ads_object.add_component<game::Ads_Count_Analytics>();
+    prefs().set_int("Reward_ad_count", 1);
+    engine::Analytics::instance().clear_run();
     struct Case {
         int watch_frames;
         int coins_after;
@@ -493,6 +502,11 @@ TEST_F(RewardOffer, PaysOncePerVideoWatchedToTheEndAndNothingForOneClosedEarly) 
         EXPECT_EQ(prefs().get_int("total_coins"), c.coins_after);
     }
     EXPECT_EQ(game::ad_stats().at(A::Unity, SupportedAdTypes::Rewarded).rewards, 2);
+    using Event = engine::Analytics::Event;
+    EXPECT_EQ(engine::Analytics::instance().run_events(),
+              (std::vector<Event>{{"sniper_For_Reward", {{"_Ad_count", 1}}},
+                                  {"sniper_For_Reward", {{"_Ad_count", 2}}},
+                                  {"sniper_For_Reward", {{"_Ad_count", 3}}}}));
 }
 
 // ---- the hold in play, the cap and the sound ----------------------------------------------

@@ -26,6 +26,7 @@
 #include "game/menus/menu_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_health_types.h"
+#include "game/promotion/promo_config.h"
 #include "game/scenery/scenery_types.h"
 #include "game/store/store_types.h"
 #include "game/store/weapon_selection_types.h"
@@ -129,11 +130,20 @@ class GameTest : public ::testing::Test {
         game::Singleton<game::game_data>::set_mInstance(nullptr);
         game::enemy_spawner::max_rockets = 0;
         game::ad_stats() = {};
+        use_no_promotion_servers();
     }
     void TearDown() override {
         world.reset();
         game::enemy_bullet_mover::on_fired = nullptr;  // a test's shot watcher goes with it
         engine::Log::set_echo(true);
+    }
+
+    // The shipped promotion settings without their servers: no test reaches outside.
+    static void use_no_promotion_servers() {
+        game::promo::reset_config();
+        game::promo::PromoConfig c = game::promo::config(shipped_content_dir());
+        c.local_server = c.global_server = c.geo_primary = c.geo_secondary = "";
+        game::promo::set_config(c);
     }
 
     engine::Prefs& prefs() { return engine::Prefs::instance(); }

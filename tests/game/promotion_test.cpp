@@ -2,19 +2,30 @@
 // advancing once, the rating button's two modes, the rating prompt, sharing to the clipboard,
 // the links the game may open, and the events in the dump and in the preference file.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/ads/advertisements.h"
+#include "game/ads/banner_manager.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/names.h"
+#include "game/core/pref_keys.h"
+#include "game/core/preloadingscene.h"
 #include "game/game.h"
 #include "game/player/hud_stand_ins.h"
+#include "game/promotion/custom_interstitial.h"
+#include "game/promotion/get_data_from_server.h"
 #include "game/promotion/level_analytics.h"
-#include "game/promotion/promotion_stand_ins.h"
+#include "game/promotion/more_games.h"
+#include "game/promotion/promo_config.h"
 #include "game/promotion/rate_us.h"
+#include "game/promotion/read_date.h"
 #include "game_fixture.h"
+#include "platform/app/app.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/net/http.h"
 #include "platform/services/analytics.h"
 #include "platform/services/desktop.h"
 #include "platform/ui/text.h"
@@ -34,6 +45,10 @@ class Promotion : public ShippedScenesTest {
         engine::Analytics::instance().clear_run();
         game::level_complete_analytics::levels_unlocked_at_start = 0;
         game::rate_us_panel::is_rate_us = false;
+        // The test's store is one the game may open.
+        game::promo::PromoConfig c = game::promo::config();
+        c.link_hosts.push_back("store.example");
+        game::promo::set_config(c);
         game::links::rate_us_link = kRateLink;
         game::links::more_games_link = kMoreLink;
         // A desktop of the test's own: what would reach the clipboard and the browser.
@@ -262,6 +277,255 @@ TEST_F(Promotion, OnlyPlainHttpsLinksReachTheBrowser) {
         EXPECT_FALSE(engine::desktop::open_link(url)) << url;
     }
     EXPECT_TRUE(opened.empty());
+}
+
+// The game's own link check: https to a listed host or a listed store prefix, only the
+// characters of a web address; a store's own scheme has no app on a desktop.
+TEST_F(Promotion, LinksOpenOnlyForListedHostsAndStores) {
+    struct Case {
+        const char* url;
+        bool passes_check;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://play.google.com/store/apps/details?id=com.sniperstudio.sniper", true, true},
+        {"https://store.example/developer?id=makers&hl=en", true, true},
+        {"market://details?id=com.sniperstudio.sniper", true, false},
+        {"amzn://apps/android?p=com.sniperstudio.sniper&showAll=1", true, false},
+        {"https://evil.example/details?id=x", false, false},
+        {"https://play.google.com.evil.example/x", false, false},
+        {"http://play.google.com/store/apps/details?id=x", false, false},
+        {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},
+        {"https://play.google.com/store/apps/details?id=x;reboot", false, false},
+        {"https://play.google.com/$(reboot)", false, false},
+        {"https://play.google.com/`id`", false, false},
+        {"https://play.google.com/a|b", false, false},
+        {"market://details?id=x'$(id)'", false, false},
+        {"https://user@play.google.com/", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        EXPECT_EQ(game::promo::link_allowed(game::promo::config(), c.url), c.passes_check);
+        EXPECT_EQ(game::links::open(c.url), c.opened);
+        EXPECT_EQ(opened.size(), c.opened ? 1u : 0u);
+    }
+}
+
+// Release mode for each row of the decision: what was stored, the date, the country, the
+// start-up's ignore_country; the plain check ignores the country.
+TEST_F(Promotion, TheReleaseSwitchFollowsStoreDateAndCountry) {
+    struct Case {
+        const char* name;
+        bool starter;  // read_date_starter, else read_date
+        int stored;    // "dev_rel" before; -1: absent
+        game::Day today;
+        const char* country;
+        bool ignore_country;
+        bool on;
+        int stored_after;
+    };
+    const game::Day before{27, 5, 2016}, on_day{28, 5, 2016}, later{3, 1, 2017},
+        long_ago{1, 1, 2000};
+    const Case cases[] = {
+        {"first run, before the date", false, -1, before, "", false, false, 0},
+        {"on the date", false, 0, on_day, "", false, true, 1},
+        {"a later year", false, 0, later, "Pakistan", false, true, 1},
+        {"stored earlier, clock back", false, 1, long_ago, "Pakistan", false, true, 1},
+        {"starter, before the date", true, 0, before, "Germany", false, false, 0},
+        {"starter, on the date, no country yet", true, 0, on_day, "", false, true, 1},
+        {"starter, on the date, Germany", true, 0, on_day, "Germany", false, true, 1},
+        {"starter, Pakistan", true, 0, later, "Pakistan", false, false, 0},
+        {"starter, Pakistan ignored", true, 0, later, "Pakistan", true, true, 1},
+        {"starter, stored earlier", true, 1, long_ago, "Pakistan", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
+        if (c.stored >= 0) prefs().set_int("dev_rel", c.stored);
+        prefs().set_string("which_country", c.country);
+        game::preloadingscene::ignore_country = c.ignore_country;
+        game::fixed_today = c.today;
+        game::read_date::dev_release = false;
+        game::read_date_starter::dev_release = false;
+        engine::GameObject& o = world->create("DateChecker");
+        if (c.starter) {
+            o.add_component<game::read_date_starter>();
+            EXPECT_EQ(game::read_date_starter::dev_release, c.on);
+        } else {
+            o.add_component<game::read_date>();
+            EXPECT_EQ(game::read_date::dev_release, c.on);
+        }
+        EXPECT_EQ(prefs().get_int("dev_rel", -1), c.stored_after);
+        world->destroy_immediate(o);
+    }
+    // The testing mode moves the release year back to 2010 and checks again.
+    engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
+    game::fixed_today = before;
+    game::read_date::dev_release = false;
+    engine::GameObject& o = world->create("DateChecker");
+    o.add_component<game::read_date>();
+    EXPECT_FALSE(game::read_date::dev_release);
+    o.send_message(game::msg::set_expected_year, 2010);
+    o.send_message(game::msg::Check_For_Release);
+    EXPECT_TRUE(game::read_date::dev_release);
+    EXPECT_EQ(prefs().get_int("dev_rel"), 1);
+    game::fixed_today.reset();
+    game::preloadingscene::ignore_country = false;
+    game::read_date::dev_release = false;
+}
+
+TEST_F(Promotion, EachAdImpressionIsCountedOnceWithItsOwnCounter) {
+    make_ads_object();
+    engine::GameObject* ads = world->find_with_tag("ads_obj");
+    ads->add_component<game::Ads_Count_Analytics>();
+    frames(1);
+    for (const char* key : {"Admob_ad_count", "Home_ad_count", "Reward_ad_count"})
+        prefs().set_int(key, 1);  // as the first run leaves them
+    prefs().set_int("Unity_ad_count", 4);
+    for (const char* kind : {"admob", "unity", "home", "reward", "home", "banner"})
+        ads->send_message(game::msg::Push_Ad_Data, std::string(kind));
+    EXPECT_EQ(events(), (std::vector<Event>{{"acct_For_Admob", {{"_Ad_count", 1}}},
+                                            {"acct_For_Unity", {{"_Ad_count", 4}}},
+                                            {"acct_For_Home", {{"_Ad_count", 1}}},
+                                            {"acct_For_Reward", {{"_Ad_count", 1}}},
+                                            {"acct_For_Home", {{"_Ad_count", 2}}}}));
+    EXPECT_EQ(prefs().get_int("Admob_ad_count"), 2);
+    EXPECT_EQ(prefs().get_int("Unity_ad_count"), 5);
+    EXPECT_EQ(prefs().get_int("Home_ad_count"), 3);
+    EXPECT_EQ(prefs().get_int("Reward_ad_count"), 2);
+}
+
+constexpr const char* kBanner = "AdsObject/PromoCanvas/CustomBanner/Bar";
+constexpr const char* kBannerName = "AdsObject/PromoCanvas/CustomBanner/Bar/GameName";
+constexpr const char* kInterstitial = "AdsObject/PromoCanvas/CustomInterstitial/Picture";
+constexpr const char* kCountdown = "AdsObject/PromoCanvas/CustomInterstitial/Picture/Countdown";
+
+// The custom banner of the first scene: a new promotion every 3 s of game time while no
+// network has a banner; the banner events take it down and bring it back; a tap opens the
+// game shown.
+TEST_F(Promotion, TheCustomBannerRotatesEveryThreeSecondsOnTheBannerEvents) {
+    engine::net::Http::instance().set_online(true);
+    game::Advertisements::adapter_maker = [](engine::GameObject& go, game::SupportedAdvertisers n,
+                                             const game::TestNetworkSettings&) {
+        auto* a = go.add_component<game::sdk_less_adapter>();
+        a->network = n;
+        return a;
+    };
+    load("preloading");
+    frames(1);
+    ASSERT_TRUE(shown(kBanner));
+    auto* name = world->find(kBannerName)->get_component<engine::Text>();
+    std::vector<double> draws;  // game times at which the name changed
+    std::string last = name->text();
+    for (int f = 0; f < 30 * 60; ++f) {
+        frames(1);
+        if (name->text() != last) draws.push_back(world->time().time);
+        last = name->text();
+    }
+    // The main menu's banner request (at 5 s) starts the rotation afresh; from then on the
+    // name changes only 3, 6, 9... s apart (the same game may come up twice in a row).
+    std::erase_if(draws, [](double t) { return t < 6; });
+    ASSERT_GE(draws.size(), 4u);
+    for (std::size_t i = 1; i < draws.size(); ++i) {
+        const double gap = draws[i] - draws[i - 1];
+        EXPECT_NEAR(gap, 3.0 * std::round(gap / 3.0), 0.02) << gap;
+        EXPECT_GE(gap, 2.98);
+    }
+
+    game::BannerManager::TurnCustomBannerOff();  // a network banner came
+    frames(1);
+    EXPECT_FALSE(shown(kBanner));
+    const std::string held = name->text();
+    frames(4 * 60);
+    EXPECT_EQ(name->text(), held);
+    game::BannerManager::TurnCustomBannerOn();  // asked for a banner again
+    frames(1);
+    ASSERT_TRUE(shown(kBanner));
+
+    opened.clear();
+    tap(kBanner);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].find("https://play.google.com/store/apps/"), 0u);
+    tap("AdsObject/PromoCanvas/CustomBanner/Bar/CloseButton");
+    EXPECT_FALSE(shown(kBanner));
+    game::Advertisements::adapter_maker = nullptr;
+}
+
+// The mediation's custom-interstitial event shows the picture with a countdown from 5 that
+// runs in real time (also paused) and goes at 0; CLOSE takes it down and brings the banner
+// back; each showing counts one "home" impression.
+TEST_F(Promotion, TheCustomInterstitialCountsDownAndCloses) {
+    engine::net::Http::instance().set_online(true);
+    load("preloading");
+    frames(2);
+    ASSERT_FALSE(shown(kInterstitial));
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        game::Advertisements::show_custom_inst();
+        frames(1);
+        ASSERT_TRUE(shown(kInterstitial));
+        EXPECT_TRUE(game::Custom_Interstitial::custom_ins_started);
+        EXPECT_FALSE(shown(kBanner));  // the banners go while it covers the screen
+        ASSERT_TRUE(shown(kCountdown));
+        auto* seconds =
+            world->find(std::string(kCountdown) + "/Seconds")->get_component<engine::Text>();
+        EXPECT_EQ(seconds->text(), "5");
+        world->time().time_scale = 0;
+        frames(60);
+        EXPECT_EQ(seconds->text(), "4");
+        frames(2 * 60 + 20);
+        EXPECT_EQ(seconds->text(), "2");  // 1.67 s left: the nearest whole second
+        frames(90);
+        EXPECT_TRUE(shown(kCountdown));
+        frames(20);
+        EXPECT_FALSE(shown(kCountdown));
+        EXPECT_TRUE(shown(kInterstitial));  // the picture stays until closed
+        world->time().time_scale = 1;
+        tap("AdsObject/PromoCanvas/CustomInterstitial/Picture/CloseButton");
+        EXPECT_FALSE(shown(kInterstitial));
+        EXPECT_FALSE(game::Custom_Interstitial::custom_ins_started);
+        const Event home{"sniper_For_Home", {{"_Ad_count", showing}}};
+        ASSERT_EQ(events().size(), static_cast<std::size_t>(showing));
+        EXPECT_EQ(events().back(), home);
+    }
+    // Offline it does not show.
+    engine::net::Http::instance().set_online(false);
+    game::Advertisements::show_custom_inst();
+    frames(1);
+    EXPECT_FALSE(shown(kInterstitial));
+    engine::net::Http::instance().set_online(true);
+}
+
+// --promo-url and --geo-url take https, or http to 127.0.0.1 only.
+TEST_F(Promotion, TheCommandLineTakesOnlySafePromotionServers) {
+    engine::GameHooks hooks = game::make_hooks();
+    struct Case {
+        const char* url;
+        int used;  // what the option parser answers: 2 taken, -1 refused
+    };
+    const Case cases[] = {
+        {"https://promo.example/base", 2},
+        {"http://127.0.0.1:8765", 2},
+        {"http://127.0.0.1:8765/p", 2},
+        {"http://promo.example/", -1},
+        {"http://localhost:8765", -1},
+        {"file:///etc/passwd", -1},
+        {"ftp://127.0.0.1/", -1},
+        {"https://promo.example/$(id)", -1},
+        {"", -1},
+    };
+    for (const char* option : {"--promo-url", "--geo-url"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.url);
+            EXPECT_EQ(hooks.parse_option({"sniper", option, c.url}, 1), c.used);
+        }
+        EXPECT_EQ(hooks.parse_option({"sniper", option}, 1), -1);
+    }
+    EXPECT_EQ(game::promo::overrides().promo_url, "http://127.0.0.1:8765/p");
+    game::promo::overrides() = {};
 }
 
 }  // namespace
