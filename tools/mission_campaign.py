@@ -7,6 +7,7 @@ margin is flagged.
 
     python3 tools/mission_campaign.py                   # every level the scene lists
     python3 tools/mission_campaign.py --levels 10 --shopper --json build/campaign.json
+    python3 tools/mission_campaign.py --prefs saved.db  # starts from a copy of that store
 
 With --shopper the bot also buys rifles, upgrades and med kits on its way, and the check
 adds up the coins: the store's coins at the end must be the coins it held at the first menu
@@ -16,6 +17,7 @@ plus every level's earnings less every price paid. Exit status 1 when a check fa
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -94,6 +96,8 @@ def main():
     parser.add_argument("--levels", type=int, help="levels to win (default: every level)")
     parser.add_argument("--shopper", action="store_true", help="the bot shops on its way")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--prefs", metavar="FILE",
+                        help="start from a copy of this preference file (default: a new one)")
     parser.add_argument("--json", metavar="FILE", help="also write the dump's figures as JSON")
     args = parser.parse_args()
     if not os.access(args.bin, os.X_OK):
@@ -103,8 +107,10 @@ def main():
         parser.error("no level to play")
 
     with tempfile.TemporaryDirectory() as tmp:
-        dump = run_campaign(args.bin, levels, args.shopper, os.path.join(tmp, "prefs.db"),
-                            args.seed)
+        prefs = os.path.join(tmp, "prefs.db")
+        if args.prefs:
+            shutil.copyfile(args.prefs, prefs)
+        dump = run_campaign(args.bin, levels, args.shopper, prefs, args.seed)
     print_levels(dump)
     failures = [f for f in (memory_check(dump["levels_played"]),
                             coins_check(dump)) if f]
