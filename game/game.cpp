@@ -21,6 +21,7 @@
 #include "game/core/names.h"
 #include "game/core/preloadingscene.h"
 #include "game/core/purchases.h"
+#include "game/core/run_record.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
@@ -206,6 +207,7 @@ std::unique_ptr<CampaignBot>& campaign_bot() {
 void on_frame(engine::World& world) {
     note_frame_cost(world);
     const GameOptions& o = game_options();
+    run_record().after_frame(world);
     if (!o.script.empty()) {
         if (!script_player())
             script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
@@ -213,7 +215,9 @@ void on_frame(engine::World& world) {
     }
     if (o.bot && o.campaign_levels > 0 && o.level < 0) {
         if (!campaign_bot()) {
-            campaign_bot() = std::make_unique<CampaignBot>(o.campaign_levels, 1);
+            campaign_bot() = std::make_unique<CampaignBot>(
+                o.campaign_levels, 1,
+                o.bot_idle ? ShootingBot::Mode::Idle : ShootingBot::Mode::Play);
             if (o.bot_shopper) campaign_bot()->shop();
         }
         campaign_bot()->after_frame(world);
@@ -329,6 +333,8 @@ void add_dump(engine::World& world, nlohmann::json& out) {
         out["frame_ms"] = {
             {"slowest", fc.slowest_ms}, {"slowest_frame", fc.slowest_frame}, {"mean", mean}};
     }
+    run_record().add_dump(world, out);
+    if (campaign_bot()) campaign_bot()->add_dump(out);
 }
 
 }  // namespace
@@ -342,6 +348,7 @@ engine::GameHooks make_hooks() {
     game_options() = {};
     bot().reset();
     campaign_bot().reset();
+    run_record().clear();
     script_steps().clear();
     script_player().reset();
     frame_cost() = {};

@@ -1,6 +1,7 @@
 #include "game/bot/campaign_bot.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "game/core/pref_keys.h"
@@ -22,7 +23,8 @@ namespace {
 const engine::NameId kLevelButton("level_btn_pressed");
 }  // namespace
 
-CampaignBot::CampaignBot(int levels, std::uint32_t seed) : levels_(levels), seed_(seed) {}
+CampaignBot::CampaignBot(int levels, std::uint32_t seed, ShootingBot::Mode mode)
+    : levels_(levels), seed_(seed), mode_(mode) {}
 
 bool CampaignBot::tap(engine::World& world, const char* path) {
     GameObject* o = world.find(path);
@@ -73,8 +75,8 @@ void CampaignBot::in_level(engine::World& world) {
     auto* gui = world.find_object_of_type<InGameGUI>();
     if (!gui) return;
     if (!level_bot_ || level_hud_.get() != &gui->game_object()) {
-        level_bot_ = std::make_unique<ShootingBot>(ShootingBot::Mode::Play,
-                                                   seed_ + static_cast<std::uint32_t>(played_));
+        level_bot_ =
+            std::make_unique<ShootingBot>(mode_, seed_ + static_cast<std::uint32_t>(played_));
         level_hud_ = gui->game_object().ref();
     }
     level_bot_->after_frame(world);
@@ -83,9 +85,17 @@ void CampaignBot::in_level(engine::World& world) {
     if (shopper_) shopper_->new_visit();
     const bool won = gui->game_status;
     won_ += won ? 1 : 0;
-    engine::Log::info("campaign bot: level " + std::to_string(gui->level_no) +
-                      (won ? " won" : " lost"));
-    if (played_ >= levels_) {
+    tries_ = won ? 0 : tries_ + 1;
+    const std::string level = std::to_string(gui->level_no);
+    engine::Log::info("campaign bot: level " + level + (won ? " won" : " lost"));
+    if (tries_ >= kTries) {
+        gave_up_on_ = gui->level_no;
+        engine::Log::warning("campaign bot: gave up on level " + level + " after " +
+                             std::to_string(kTries) + " tries");
+        finished_ = true;
+        return;
+    }
+    if (won_ >= levels_) {
         finished_ = true;
         return;
     }
@@ -107,6 +117,8 @@ void CampaignBot::after_frame(engine::World& world) {
         } else if (wait_ > 0) {
             --wait_;
         } else if (world.scenes().active_scene() == "main_menu") {
+            if (coins_at_start_ < 0)
+                coins_at_start_ = engine::Prefs::instance().get_int(keys::total_coins, 0);
             in_menu(world);
             wait_ = kMenuPause;
         } else if (world.scenes().active_scene() == "assult_scene") {
@@ -114,6 +126,14 @@ void CampaignBot::after_frame(engine::World& world) {
         }
     }
     script_.pump();
+}
+
+void CampaignBot::add_dump(nlohmann::json& out) const {
+    out["campaign"] = {{"levels", levels_},
+                       {"attempts", played_},
+                       {"won", won_},
+                       {"gave_up_on", gave_up_on_},
+                       {"coins_at_start", coins_at_start_}};
 }
 
 }  // namespace game

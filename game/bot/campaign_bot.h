@@ -2,11 +2,13 @@
 // The bot for a whole campaign: from the first screen it taps through the main menu to level
 // selection, picks the highest unlocked level, passes the store by its play button, plays
 // the level with the shooting bot and, on the end screen, presses NEXT after a win (RESTART
-// after a loss), until it has played the number of levels it was given. Every step is a tap
+// after a loss), until it has won the number of levels it was given. A level lost kTries
+// times in a row ends the campaign there, with a log line that says so. Every step is a tap
 // on a widget a person sees.
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/bot/shooting_bot.h"
 #include "game/bot/weapon_shopper.h"
@@ -29,8 +31,11 @@ class CampaignBot {
     static constexpr const char* kRestart = "InGameGUI/HUDOverlay/FailPanel/RestartButton";
     // Frames between two taps in the menus: a person reads the screen first.
     static constexpr int kMenuPause = 30;
+    // Attempts at one level before the campaign gives up on it.
+    static constexpr int kTries = 3;
 
-    CampaignBot(int levels, std::uint32_t seed);
+    // `mode` is how each level is played (idle only in tests of the losing road).
+    CampaignBot(int levels, std::uint32_t seed, ShootingBot::Mode mode = ShootingBot::Mode::Play);
 
     void after_frame(engine::World& world);
     bool finished() const { return finished_; }
@@ -38,6 +43,11 @@ class CampaignBot {
     void shop() { shopper_ = std::make_unique<WeaponShopper>(); }
     int levels_played() const { return played_; }
     int levels_won() const { return won_; }
+    // The level the campaign gave up on, 0 while it has not.
+    int gave_up_on() const { return gave_up_on_; }
+    // "campaign": levels asked for, attempts, wins, the level given up on and the coins the
+    // store held when the bot first saw the main menu.
+    void add_dump(nlohmann::json& out) const;
 
   private:
     void in_menu(engine::World& world);
@@ -48,6 +58,7 @@ class CampaignBot {
 
     int levels_;
     std::uint32_t seed_;
+    ShootingBot::Mode mode_;
     engine::ScriptedInput script_;
     std::unique_ptr<ShootingBot> level_bot_;
     engine::ObjectRef level_hud_;  // the HUD of the level the shooting bot plays
@@ -55,6 +66,9 @@ class CampaignBot {
     int won_ = 0;
     int wait_ = 0;
     bool finished_ = false;
+    int tries_ = 0;  // losses in a row on the level in play
+    int gave_up_on_ = 0;
+    int coins_at_start_ = -1;
     std::unique_ptr<WeaponShopper> shopper_;
 };
 

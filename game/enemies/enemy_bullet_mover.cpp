@@ -32,13 +32,31 @@ void enemy_bullet_mover::awake() {
 
 namespace {
 
-// The put-away copies of each projectile template, and how many were made. A level holds a
+// The put-away copies of each projectile template, and every copy made. A level holds a
 // handful of projectile templates, so a short list serves.
 struct Pool {
     const engine::Template* tpl = nullptr;
     const engine::World* world = nullptr;
     std::vector<engine::ObjectRef> free;
-    std::size_t made = 0;
+    // Every copy made, in flight or put away. The copies go with their level's scene, so the
+    // ones gone are forgotten before another is made: a campaign's pool stays one level big.
+    std::vector<engine::ObjectRef> copies;
+
+    std::size_t live() const {
+        return static_cast<std::size_t>(std::count_if(
+            copies.begin(), copies.end(), [](const engine::ObjectRef& r) { return r.alive(); }));
+    }
+    void forget_gone() {
+        const auto gone = [](const engine::ObjectRef& r) { return !r.alive(); };
+        copies.erase(std::remove_if(copies.begin(), copies.end(), gone), copies.end());
+        free.erase(std::remove_if(free.begin(), free.end(), gone), free.end());
+    }
+    void add(engine::GameObject& copy) {
+        forget_gone();
+        copies.push_back(copy.ref());
+        // Room for every copy, so putting one away never grows the list.
+        if (free.capacity() < copies.size()) free.reserve(2 * copies.size());
+    }
 };
 
 std::vector<Pool>& pools() {
@@ -52,11 +70,11 @@ Pool& pool_of(const engine::Template* tpl, const engine::World& world) {
         if (p.world != &world) {  // a new world: what was put away went with the old one
             p.world = &world;
             p.free.clear();
-            p.made = 0;
+            p.copies.clear();
         }
         return p;
     }
-    pools().push_back(Pool{tpl, &world, {}, 0});
+    pools().push_back(Pool{tpl, &world, {}, {}});
     pools().back().free.reserve(64);  // more than a level's fire has in the air at once
     return pools().back();
 }
@@ -65,7 +83,7 @@ Pool& pool_of(const engine::Template* tpl, const engine::World& world) {
 
 std::size_t enemy_bullet_mover::pooled(const engine::Template* projectile) {
     for (const Pool& p : pools()) {
-        if (p.tpl == projectile && p.world == engine::World::current_or_null()) return p.made;
+        if (p.tpl == projectile && p.world == engine::World::current_or_null()) return p.live();
     }
     return 0;
 }
@@ -74,12 +92,13 @@ void enemy_bullet_mover::reserve(const engine::TemplateRef& projectile, std::siz
     engine::World* w = engine::World::current_or_null();
     if (!projectile || !w) return;
     Pool& pool = pool_of(projectile.tpl, *w);
+    pool.forget_gone();
     if (pool.free.capacity() < copies) pool.free.reserve(copies);
-    while (pool.made < copies) {
+    while (pool.copies.size() < copies) {
         engine::GameObject* obj =
             w->scenes().instantiate(projectile, engine::Vec3{}, engine::Quat::identity());
         if (!obj) return;
-        ++pool.made;
+        pool.add(*obj);
         auto* mover = obj->get_component<enemy_bullet_mover>();
         if (!mover) {
             w->destroy(*obj);
@@ -237,9 +256,7 @@ engine::GameObject* fire_enemy_bullet(const engine::TemplateRef& projectile, eng
     } else {
         obj = w->scenes().instantiate(projectile, from, engine::Quat::identity());
         if (!obj) return nullptr;
-        ++pool.made;
-        // Room for every copy, so putting one away never grows the list.
-        if (pool.free.capacity() < pool.made) pool.free.reserve(2 * pool.made);
+        pool.add(*obj);
     }
     if (auto* mover = obj->get_component<enemy_bullet_mover>()) {
         mover->pool_ = projectile.tpl;

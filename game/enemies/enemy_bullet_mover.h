@@ -55,7 +55,7 @@ class enemy_bullet_mover : public engine::Component {
 
     static void reflect(engine::Reflect<enemy_bullet_mover>& r);
 
-    // Copies of `projectile` made so far, in use and put away (for tests and the bench).
+    // Copies of `projectile` there now, in use and put away (for tests and the bench).
     static std::size_t pooled(const engine::Template* projectile);
     // Makes put-away copies of `projectile` until its pool holds `copies` in all, so a fight
     // that never has more in the air makes no new ones.

@@ -11,6 +11,7 @@
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_starter.h"
 #include "game/core/purchases.h"
+#include "game/core/run_record.h"
 #include "game/enemies/enemy_bullet_mover.h"
 #include "game/enemies/wave_manager.h"
 #include "game/player/player_damage_controller.h"
@@ -470,16 +471,62 @@ class Campaign : public ShippedScenesTest {};
 TEST_F(Campaign, TheBotTapsFromTheFirstScreenThroughTwoLevels) {
     load("preloading");
     game::CampaignBot bot(2, 1);
+    game::RunRecord record;
     for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) {
         frames(1);
         bot.after_frame(*world);
+        record.after_frame(*world);
     }
     ASSERT_TRUE(bot.finished());
     EXPECT_EQ(bot.levels_played(), 2);
     EXPECT_EQ(prefs().get_int("levels_unlocked", 1), 1 + bot.levels_won());
     EXPECT_GE(bot.levels_won(), 1);
+    // The record saw each level start once, with what its end screen paid.
+    ASSERT_EQ(record.levels().size(), 2u);
+    EXPECT_EQ(record.levels()[0].level, 1);
+    EXPECT_EQ(record.levels()[1].level, 2);
+    int earned = 0;
+    for (const game::LevelRun& r : record.levels()) {
+        EXPECT_EQ(r.outcome, game::LevelRun::Outcome::Won);
+        EXPECT_GT(r.play_time(0), 10);
+        earned += r.coins;
+    }
+    EXPECT_GT(earned, 0);
     EXPECT_FALSE(engine::Log::contains("has no receiver"));
     EXPECT_FALSE(engine::Log::contains("no level button"));
+}
+
+// A lost level is started again by RESTART, and after its tries the campaign gives up with a
+// line that says so. Every start of the level finds the process as big as the one before:
+// what a level builds goes with its scene.
+TEST_F(Campaign, ALostLevelIsRestartedUntilItsTriesAreSpentAndMemoryStaysFlat) {
+    load("preloading");
+    game::CampaignBot bot(2, 1, ShootingBot::Mode::Idle);
+    game::RunRecord record;
+    for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) {
+        frames(1);
+        bot.after_frame(*world);
+        record.after_frame(*world);
+    }
+    ASSERT_TRUE(bot.finished());
+    EXPECT_EQ(bot.levels_played(), game::CampaignBot::kTries);
+    EXPECT_EQ(bot.levels_won(), 0);
+    EXPECT_EQ(bot.gave_up_on(), 1);
+    EXPECT_EQ(engine::Log::count("campaign bot: level 1 lost"),
+              static_cast<std::size_t>(game::CampaignBot::kTries));
+    EXPECT_TRUE(engine::Log::contains("campaign bot: gave up on level 1 after 3 tries"));
+    const auto& starts = record.levels();
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(game::CampaignBot::kTries));
+    for (const game::LevelRun& r : starts) {
+        EXPECT_EQ(r.level, 1);
+        EXPECT_EQ(r.outcome, game::LevelRun::Outcome::Lost);
+        EXPECT_EQ(r.objects, starts[1].objects);
+    }
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's quarantine holds what was freed
+    constexpr long long kMarginKib = 4 * 1024;
+    ASSERT_GT(starts[1].resident_kib, 0);
+    EXPECT_LE(starts.back().resident_kib - starts[1].resident_kib, kMarginKib);
+#endif
 }
 
 // --bot-shopper: on its way into each level the bot buys and upgrades rifles on the weapon

@@ -229,9 +229,19 @@ TEST_F(EnemyFireTest, SpentBulletsAreFiredAgainFromThePool) {
     EXPECT_EQ(enemy_bullet_mover::shots_fired, 2);
     EXPECT_EQ(watched.size(), 2u);
     // Two at once need two copies.
-    fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20});
-    fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20});
+    engine::ObjectRef one(fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20}));
+    engine::ObjectRef two(fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20}));
     EXPECT_EQ(enemy_bullet_mover::pooled(tpl), 2u);
+    // A level's end takes its copies with its scene, one in flight and one put away; the next
+    // level's pool counts only its own, so a campaign's pool never outgrows one level.
+    frames(30);
+    fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20});  // takes `two` out again
+    world->destroy(*one.get());
+    world->destroy(*two.get());
+    frames(1);
+    ASSERT_FALSE(one.alive() || two.alive());
+    fire("test_enemy_bullet", {0, 1.5f, 20}, {0, 1.5f, -20});
+    EXPECT_EQ(enemy_bullet_mover::pooled(tpl), 1u);
 }
 
 TEST_F(EnemyFireTest, TouchWithoutReceiverIsLogged) {
