@@ -7,7 +7,7 @@ then, in another shell:
 
     scripts/play --promo-url http://127.0.0.1:8765 --geo-url http://127.0.0.1:8765
 
-The tree has the layout the game reads (the Part of the design on the promotion download):
+The tree has the layout the game's promotion downloader reads:
 
   /inst/inst_links.html           eight store links, one per full-screen picture
   /inst/1.jpg .. /inst/8.jpg      the full-screen pictures (also under /potrait/inst/)

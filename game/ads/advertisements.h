@@ -56,7 +56,7 @@ class Advertisements : public engine::Component {
     using FetchDone = std::function<void(bool ok, const std::string& body, const std::string&)>;
     static inline std::function<void(const std::string& url, FetchDone done)> fetch;
 
-    // ---- the Part's operations ----
+    // ---- the mediation's operations ----
     void Initialize();
     void SetUserConsent(bool accept);
     void SetCCPAConsent(bool accept);
