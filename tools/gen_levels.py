@@ -27,8 +27,11 @@ from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
 CONTENT = content_files.CONTENT
 
-# Spawner tuning shared by every level.
-MIN_ENEMIES = 3
+# Spawner tuning shared by every level: the next wave comes once the field is clear, so one
+# wave fights at a time and a level lasts as long as its soldiers take to pick off.
+MIN_ENEMIES = 0
+# The first wave comes while the start-up soldiers (up to this many) still stand.
+FIRST_WAVE_MIN_ENEMIES = 3
 
 # Enemy templates the level start-up can place, by element number; element 0 is told its
 # spawn id ("my_spawn_id").
@@ -504,6 +507,7 @@ def level_scene():
                  "humvee_prefab": gen_humvees.HUMVEE,
                  "heli_prefab": gen_helis.TEMPLATE,
                  "min_enemies": MIN_ENEMIES,
+                 "first_wave_min_enemies": FIRST_WAVE_MIN_ENEMIES,
              }]},
             {"id": 30, "name": "LevelPlacements", "children": placements},
             {"id": ROCKET_DAMAGE, "name": "RocketDamageController", "tag": "rocket_damage_controller",

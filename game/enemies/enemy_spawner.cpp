@@ -35,6 +35,7 @@ void enemy_spawner::reflect(engine::Reflect<enemy_spawner>& r) {
     r.field("humvee_prefab", &enemy_spawner::humvee_prefab);
     r.field("heli_prefab", &enemy_spawner::heli_prefab);
     r.field("min_enemies", &enemy_spawner::min_enemies);
+    r.field("first_wave_min_enemies", &enemy_spawner::first_wave_min_enemies);
     r.on<&enemy_spawner::make_heli>("make_heli");
     r.on<&enemy_spawner::make_humvee>("make_humvee");
     r.on<&enemy_spawner::invoke_humvees>("invoke_humvees");
@@ -137,7 +138,7 @@ void enemy_spawner::update() {
     if (!can_gen_enemies) {
         if (++counter < kFirstWaveFrame) return;
         const auto living = world().objects_with_tag(tag::enemy_soldier).size();
-        if (static_cast<long long>(living) > min_enemies) return;
+        if (static_cast<long long>(living) > wave_threshold()) return;
         start_wave();
         return;
     }

@@ -30,6 +30,13 @@ class enemy_spawner : public engine::Component {
     engine::TemplateRef heli_prefab;
     // At or below this many living soldiers the next wave starts.
     int min_enemies = 0;
+    // The same for the first wave, which comes while the start-up soldiers still stand (they
+    // may be patrols that never fight); below 0 the first wave waits for `min_enemies` too.
+    int first_wave_min_enemies = -1;
+    int wave_threshold() const {
+        return current_wave == 0 && first_wave_min_enemies >= 0 ? first_wave_min_enemies
+                                                                : min_enemies;
+    }
 
     int level_no = 0;
     int counter = 0;

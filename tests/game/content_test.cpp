@@ -62,7 +62,8 @@ TEST_F(Content, EveryPreparedLevelBuildsWithSoldiers) {
         const auto* wm = world->find_with_tag("env")->get_component<game::Wave_manager>();
         const std::size_t towers = wm ? wm->tower.size() : 0;
         const auto* sp = world->find_object_of_type<game::enemy_spawner>();
-        const auto min = static_cast<std::size_t>(sp->min_enemies);
+        const auto min = static_cast<std::size_t>(
+            sp->first_wave_min_enemies >= 0 ? sp->first_wave_min_enemies : sp->min_enemies);
         // Standing from the start: the start-up's enemies, the towers' guards, and what the
         // level carries or reveals at once (a boat's crew, a ride's first group).
         const auto soldiers = all_tagged("enemy_soldier");
