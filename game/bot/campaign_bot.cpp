@@ -99,7 +99,8 @@ void CampaignBot::in_level(engine::World& world) {
         finished_ = true;
         return;
     }
-    tap(world, won ? kNext : kRestart);
+    // After a loss, a player short of power-ups goes home to the store before trying again.
+    tap(world, won ? kNext : WeaponShopper::can_restock() ? kHome : kRestart);
     // The next level's scene gets a bot of its own once it is there.
     level_hud_ = {};
     wait_ = kMenuPause;

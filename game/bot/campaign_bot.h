@@ -29,6 +29,7 @@ class CampaignBot {
     static constexpr const char* kStorePlay = "MenuCanvas/StorePanel/PlayButton";
     static constexpr const char* kNext = "InGameGUI/HUDOverlay/SuccessPanel/NextButton";
     static constexpr const char* kRestart = "InGameGUI/HUDOverlay/FailPanel/RestartButton";
+    static constexpr const char* kHome = "InGameGUI/HUDOverlay/FailPanel/HomeButton";
     // Frames between two taps in the menus: a person reads the screen first.
     static constexpr int kMenuPause = 30;
     // Attempts at one level before the campaign gives up on it.
@@ -40,7 +41,8 @@ class CampaignBot {
     void after_frame(engine::World& world);
     bool finished() const { return finished_; }
     // --bot-shopper: shop for rifles, upgrades and med kits on the way into each level.
-    void shop() { shopper_ = std::make_unique<WeaponShopper>(); }
+    // --bot-shopper: rifles and upgrades too, beside the store's restocking.
+    void shop() { shopper_ = std::make_unique<WeaponShopper>(true); }
     int levels_played() const { return played_; }
     int levels_won() const { return won_; }
     // The level the campaign gave up on, 0 while it has not.
@@ -69,7 +71,7 @@ class CampaignBot {
     int tries_ = 0;  // losses in a row on the level in play
     int gave_up_on_ = 0;
     int coins_at_start_ = -1;
-    std::unique_ptr<WeaponShopper> shopper_;
+    std::unique_ptr<WeaponShopper> shopper_ = std::make_unique<WeaponShopper>(false);
 };
 
 }  // namespace game

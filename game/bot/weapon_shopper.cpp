@@ -1,5 +1,8 @@
 #include "game/bot/weapon_shopper.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "game/bot/shooting_bot.h"
 #include "game/core/pref_keys.h"
 #include "game/store/weapon_selection.h"
@@ -34,7 +37,8 @@ std::string rows_of(int n) {
 void WeaponShopper::new_visit() {
     weapons_done_ = false;
     upgrades_checked_ = false;
-    store_step_ = 0;
+    store_item_ = 0;
+    store_taps_ = 0;
 }
 
 bool WeaponShopper::tap(engine::World& world, engine::ScriptedInput& script,
@@ -67,10 +71,9 @@ bool WeaponShopper::on_weapon_screen(engine::World& world, engine::ScriptedInput
     engine::GameObject* screen = world.find(kScreen);
     const std::string base = std::string(kScreen) + "/";
     engine::Prefs& prefs = engine::Prefs::instance();
-    // Without a med kit, the price of one stays in the pocket for the store that follows:
-    // a player who has run out heals before he upgrades.
-    const bool needs_med_kit = prefs.get_int(keys::medic_pack_count, 0) <= 0;
-    const int coins = prefs.get_int(keys::total_coins, 0) - (needs_med_kit ? kMedKitPrice : 0);
+    // The price of the power-ups it has run out of stays in the pocket for the store that
+    // follows: a player who has run out restocks before he upgrades.
+    const int coins = prefs.get_int(keys::total_coins, 0) - restock_reserve();
     int shown_card = 0;
     for (int n = 1; n <= kRifleCount; ++n) {
         if (shown(world, base + card(n))) shown_card = n;
@@ -111,17 +114,61 @@ bool WeaponShopper::on_weapon_screen(engine::World& world, engine::ScriptedInput
     return tap(world, script, base + "MainPage/BackButton");
 }
 
-bool WeaponShopper::in_store(engine::World& world, engine::ScriptedInput& script) {
-    if (store_step_ >= 2) return false;
-    if (engine::Prefs::instance().get_int(keys::medic_pack_count, 0) > 0) {
-        store_step_ = 2;
-        return false;
+namespace {
+
+struct Restock {
+    std::string_view key;
+    const char* tab;
+    const char* buy;
+    int price;
+};
+
+constexpr Restock kRestock[] = {
+    {keys::medic_pack_count, WeaponShopper::kMedKitsTab, WeaponShopper::kBuySmallMedKit,
+     WeaponShopper::kMedKitPrice},
+    {keys::air_strike_count, WeaponShopper::kAirStrikesTab, WeaponShopper::kBuySmallAirStrike,
+     WeaponShopper::kAirStrikePrice},
+};
+
+}  // namespace
+
+int WeaponShopper::restock_reserve() {
+    const engine::Prefs& prefs = engine::Prefs::instance();
+    int reserve = 0;
+    for (const Restock& r : kRestock) {
+        if (prefs.get_int(r.key, 0) <= 0) reserve += r.price;
     }
-    const char* path = store_step_ == 0 ? kMedKitsTab : kBuySmallMedKit;
-    ++store_step_;
-    if (tap(world, script, path)) return true;
-    engine::Log::info(std::string("campaign shopper: no ") + path + " to tap; going on");
-    store_step_ = 2;
+    return reserve;
+}
+
+bool WeaponShopper::can_restock() {
+    const engine::Prefs& prefs = engine::Prefs::instance();
+    for (const Restock& r : kRestock) {
+        if (prefs.get_int(r.key, 0) < kRestockTo && prefs.get_int(keys::total_coins, 0) >= r.price)
+            return true;
+    }
+    return false;
+}
+
+bool WeaponShopper::in_store(engine::World& world, engine::ScriptedInput& script) {
+    const engine::Prefs& prefs = engine::Prefs::instance();
+    // Each power-up: its tab once, then its small pack until it holds kRestockTo (or the
+    // coins run short, or kRestockTo taps went by without a purchase showing).
+    while (store_item_ < static_cast<int>(std::size(kRestock))) {
+        const Restock& r = kRestock[store_item_];
+        if (prefs.get_int(r.key, 0) >= kRestockTo ||
+            prefs.get_int(keys::total_coins, 0) < r.price || store_taps_ > kRestockTo) {
+            ++store_item_;
+            store_taps_ = 0;
+            continue;
+        }
+        const char* path = store_taps_ == 0 ? r.tab : r.buy;
+        ++store_taps_;
+        if (tap(world, script, path)) return true;
+        engine::Log::info(std::string("campaign shopper: no ") + path + " to tap; going on");
+        ++store_item_;
+        store_taps_ = 0;
+    }
     return false;
 }
 
@@ -133,7 +180,7 @@ bool WeaponShopper::in_menu(engine::World& world, engine::ScriptedInput& script)
         return false;
     }
     if (shown(world, "MenuCanvas/StorePanel")) return in_store(world, script);
-    if (!weapons_done_ && shown(world, "MenuCanvas/LevelSelection")) {
+    if (rifles_ && !weapons_done_ && shown(world, "MenuCanvas/LevelSelection")) {
         weapons_done_ = true;  // once a visit, whatever happens on the screen
         if (tap(world, script, kRifles)) return true;
         engine::Log::info(std::string("campaign shopper: no ") + kRifles + " to tap; going on");

@@ -1,9 +1,11 @@
 #pragma once
-// The campaign bot's shopping (--bot-shopper), by taps only: before a level it opens the
-// weapon selection by the level selection's RIFLES button, buys the dearest rifle it can
-// afford, equips the best one it owns, buys every upgrade of it it can afford, and goes
-// back; in the store it buys a small med kit when it has none. A button it cannot find is
-// logged once a visit and skipped, so the campaign never stalls on it.
+// The campaign bot's shopping, by taps only. Every campaign restocks in the store it passes:
+// a power-up it has run out of (a med kit, then an air strike) is bought in its small pack
+// when the coins cover it, as a player would before a level. With --bot-shopper it also,
+// before a level, opens the weapon selection by the level selection's RIFLES button, buys
+// the dearest rifle it can afford, equips the best one it owns, buys every upgrade of it it
+// can afford (keeping the price of the power-ups it lacks), and goes back. A button it cannot
+// find is logged once a visit and skipped, so the campaign never stalls on it.
 
 #include <string>
 
@@ -21,9 +23,20 @@ class WeaponShopper {
     static constexpr const char* kScreen = "MenuCanvas/Weapon_Selection";
     static constexpr const char* kMedKitsTab = "MenuCanvas/StorePanel/Tabs/MedKitsTab";
     static constexpr const char* kBuySmallMedKit = "MenuCanvas/StorePanel/MedKitsPage/BuySmall";
+    static constexpr const char* kAirStrikesTab = "MenuCanvas/StorePanel/Tabs/AirStrikesTab";
+    static constexpr const char* kBuySmallAirStrike =
+        "MenuCanvas/StorePanel/AirStrikesPage/BuySmall";
     static constexpr int kRifleCount = 5;
-    // The one-kit pack's price in the store (tools/store_layout.py).
+    // The small packs' prices in the store (tools/store_layout.py).
     static constexpr int kMedKitPrice = 100;
+    static constexpr int kAirStrikePrice = 150;
+
+    // `rifles`: --bot-shopper's rifle buying too; else only the store's restocking.
+    explicit WeaponShopper(bool rifles) : rifles_(rifles) {}
+    // Each power-up is restocked up to this many (the first run's stock).
+    static constexpr int kRestockTo = 3;
+    // A power-up is short of kRestockTo and the coins buy one: worth a visit to the store.
+    static bool can_restock();
 
     // One step of this visit's shopping: true when it tapped (the campaign waits), false
     // when there is nothing (more) to do on the screen shown.
@@ -38,10 +51,14 @@ class WeaponShopper {
     // The price on a hidden or shown label under the screen; -1 when there is none.
     static int price_at(engine::GameObject& screen, const std::string& path);
     int affordable_row(engine::GameObject& screen, int weapon, int coins) const;
+    // What the power-ups it has run out of would cost.
+    static int restock_reserve();
 
     bool weapons_done_ = false;
     bool upgrades_checked_ = false;
-    int store_step_ = 0;  // 0: med kits tab, 1: small pack, 2: done
+    bool rifles_ = false;
+    int store_item_ = 0;  // the power-up being restocked
+    int store_taps_ = 0;  // taps on its page this visit
 };
 
 }  // namespace game
