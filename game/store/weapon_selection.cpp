@@ -30,16 +30,6 @@ void click(engine::World& w) {
 
 }  // namespace
 
-std::optional<int> price_of_label(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
 void hand_over_weapon(int weapon) {
     game_data* data = game_data::Instance();
     if (!data) return;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/store/price_label.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object_ref.h"
 
@@ -19,10 +20,6 @@ class GameObject;
 }
 
 namespace game {
-
-// A price label's text as a whole number of coins: digits only, at most nine of them (a
-// label holding anything else is bad content, and sells nothing).
-std::optional<int> price_of_label(std::string_view text);
 
 // Copies weapon N's stored upgrade levels into game_data and selects N. Absent keys read 0,
 // as the screen hands them over.
