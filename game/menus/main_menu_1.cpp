@@ -12,6 +12,7 @@
 #include "game/menus/menu_labels.h"
 #include "game/player/hud_stand_ins.h"
 #include "game/store/store_selection.h"
+#include "game/store/weapon_selection.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
@@ -110,6 +111,18 @@ bool main_menu_1::back_pressed() {
             store->back_pressed();
         } else {
             show(store_panel, false);
+        }
+        return true;
+    }
+    // The weapon selection under the store: its notice, then its upgrade page, then itself.
+    auto* weapons = world().find_object_of_type<weapon_selection>();
+    if (weapons && weapons->game_object().active_in_hierarchy()) {
+        if (shown(weapons->not_enough_coinobj)) {
+            weapons->hide_not_enough_coins();
+        } else if (shown(weapons->upgrade_panel)) {
+            weapons->back_of_upgrade();
+        } else {
+            weapons->back_pressed();
         }
         return true;
     }

@@ -10,6 +10,7 @@
 #include "game/store/inventory.h"
 #include "game/store/weapon_selection.h"
 #include "game_fixture.h"
+#include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -272,6 +273,26 @@ TEST_F(WeaponSelect, NextOnALockedRifleTakesTheSelectedOne) {
     tap(kMain + "/NextLevelButton");
     EXPECT_EQ(game::game_data::Instance()->get_ist_weapon_no(), 1);
     EXPECT_EQ(prefs().get_int("weapons_unlocked_2"), 0);
+}
+
+// The back key (a phone's back button) steps out of the screen as its own buttons do: the
+// upgrade page first, then the screen, back to the level selection under it.
+TEST_F(WeaponSelect, TheBackKeyLeavesTheUpgradePageThenTheScreen) {
+    open(0);
+    auto back = [&] {
+        engine::Input::instance().key_down(engine::Key::Escape);
+        frames(1);
+        engine::Input::instance().key_up(engine::Key::Escape);
+        frames(1);
+    };
+    tap(std::string(kScreen) + "/MainPage/UpgradeButton");
+    ASSERT_TRUE(shown(std::string(kScreen) + "/UpgradePage"));
+    back();
+    EXPECT_FALSE(shown(std::string(kScreen) + "/UpgradePage"));
+    EXPECT_TRUE(shown(std::string(kScreen) + "/MainPage"));
+    back();
+    EXPECT_FALSE(shown(kScreen));
+    EXPECT_TRUE(shown("MenuCanvas/LevelSelection"));
 }
 
 TEST_F(WeaponSelect, PriceLabelsAreWholeNumbersOnly) {
