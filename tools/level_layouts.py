@@ -82,23 +82,17 @@ LAYOUTS = {
         "heli_spawns": [[0, 45, 160]],
         "tower_sites": [],
     },
-    # The player rides a helicopter round the field (gen_helis.py PLAYER_RIDES) instead
-    # of standing on a tower; the look turns with the ride.
-    "ride": {
-        "player_start": None,  # the seat of the ride, worked out per level
-        "firing_point": False, "cover_from": [0, 6, -40],
-        "rot_x_limits": [-15, -165, -90], "rot_y_limits": [15, -70, 0],
-        "spawn_points": [[-36, 0, 68], [-18, 0, 74], [0, 0, 78], [18, 0, 74], [36, 0, 68],
-                         [-8, 0, 62]],
-        "cover_walls": [[-24, 0, 30, 6], [-8, 0, 36, 5], [10, 0, 32, 6], [28, 0, 40, 5],
-                        [0, 0, 52, 8], [-30, 0, 55, 4], [-16, 0, 46, 6], [20, 0, 56, 6]],
-        "pillars": [[-36, 24], [-14, 20], [22, 20], [38, 28]],
-        "buildings": [[-45, 0, 45, 10, 8, 12], [42, 0, 50, 12, 10, 10], [0, 0, 110, 20, 14, 10]],
-        "wander_area": [-40, 40, 8, 62], "wander_step": 9,
-        "humvee_spawns": [[-80, 0, 120], [80, 0, 120]],
-        "heli_spawns": [[0, 45, 160]],
-        "tower_sites": [],
-    },
+}
+
+# The player rides a helicopter round the town's field (gen_helis.py PLAYER_RIDES) instead
+# of standing on a tower; the look turns with the ride.
+LAYOUTS["ride"] = {
+    "player_start": None,  # the seat of the ride, worked out per level
+    "firing_point": False, "cover_from": [0, 6, -40],
+    "rot_x_limits": [-15, -165, -90], "rot_y_limits": [15, -70, 0],
+    **{k: copy.deepcopy(v) for k, v in LAYOUTS["town"].items()
+       if k not in ("player_start", "rot_x_limits", "rot_y_limits")},
+    "heli_spawns": [[0, 45, 160]],
 }
 
 SOURCE = {"town": "Level1Environment", "outpost": "Level2Environment",

@@ -1,6 +1,6 @@
 #pragma once
 // The bot for a whole campaign: from the first screen it taps through the main menu to level
-// selection, picks the highest unlocked level, passes the store by its play button, plays
+// selection, picks the highest unlocked level, restocks in the store and leaves it by its play button, plays
 // the level with the shooting bot and, on the end screen, presses NEXT after a win (RESTART
 // after a loss), until it has won the number of levels it was given. A level lost kTries
 // times in a row ends the campaign there, with a log line that says so. Every step is a tap
@@ -40,7 +40,6 @@ class CampaignBot {
 
     void after_frame(engine::World& world);
     bool finished() const { return finished_; }
-    // --bot-shopper: shop for rifles, upgrades and med kits on the way into each level.
     // --bot-shopper: rifles and upgrades too, beside the store's restocking.
     void shop() { shopper_ = std::make_unique<WeaponShopper>(true); }
     int levels_played() const { return played_; }

@@ -333,6 +333,15 @@ TEST_F(AdsTest, TheBannerFrontEndShowsTheCustomBannerUntilANetworkBannerIsUp) {
 
 // ---- the order file -----------------------------------------------------------------------
 
+// An order file that puts Unity (7) before Admob (0) for interstitials.
+std::string unity_first_order_file() {
+    return json{{"interstitialMediation", 0},
+                {"advertisers",
+                 {{{"advertiser", 0}, {"interstitialSettings", type_settings(2, 5)}},
+                  {{"advertiser", 7}, {"interstitialSettings", type_settings(2, 1)}}}}}
+        .dump();
+}
+
 TEST_F(AdsTest, TheOrderFileIsAppliedOrLeavesTheSettingsOrderWithALine) {
     struct Case {
         const char* name;
@@ -341,12 +350,7 @@ TEST_F(AdsTest, TheOrderFileIsAppliedOrLeavesTheSettingsOrderWithALine) {
         std::vector<SupportedAdvertisers> interstitials;
         const char* line;
     };
-    const std::string applied =
-        json{{"interstitialMediation", 0},
-             {"advertisers",
-              {{{"advertiser", 0}, {"interstitialSettings", type_settings(2, 5)}},
-               {{"advertiser", 7}, {"interstitialSettings", type_settings(2, 1)}}}}}
-            .dump();
+    const std::string applied = unity_first_order_file();
     const std::vector<Case> cases = {
         {"applied", true, applied, {A::Unity, A::Admob}, "order file interstitial mediation"},
         {"missing", false, "", {A::Admob, A::Unity}, "order file not loaded"},
@@ -391,12 +395,7 @@ TEST_F(AdsTest, TheOrderFileIsAppliedOrLeavesTheSettingsOrderWithALine) {
 // does not come whole, in time and small leaves the settings' order, and no frame waits.
 TEST_F(AdsTest, TheOrderFileFromAServerIsAppliedOrRefusedWithoutHoldingAFrame) {
     test_net::LocalServer server;
-    const std::string good =
-        json{{"interstitialMediation", 0},
-             {"advertisers",
-              {{{"advertiser", 0}, {"interstitialSettings", type_settings(2, 5)}},
-               {{"advertiser", 7}, {"interstitialSettings", type_settings(2, 1)}}}}}
-            .dump();
+    const std::string good = unity_first_order_file();
     server.routes().Get("/order.json", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(good, "application/json");
     });
