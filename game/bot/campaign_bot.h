@@ -1,10 +1,10 @@
 #pragma once
 // The bot for a whole campaign: from the first screen it taps through the main menu to level
-// selection, picks the highest unlocked level, restocks in the store and leaves it by its play button, plays
-// the level with the shooting bot and, on the end screen, presses NEXT after a win (RESTART
-// after a loss), until it has won the number of levels it was given. A level lost kTries
-// times in a row ends the campaign there, with a log line that says so. Every step is a tap
-// on a widget a person sees.
+// selection, picks the highest unlocked level, restocks in the store (weapon_shopper.h) and
+// leaves it by its play button, plays the level with the shooting bot and, on the end screen,
+// presses NEXT after a win (after a loss RESTART, or HOME to restock first), until it has won
+// the number of levels it was given. A level lost kTries times in a row ends the campaign
+// there, with a log line that says so. Every step is a tap on a widget a person sees.
 
 #include <cstdint>
 #include <memory>
