@@ -35,6 +35,14 @@ int level_or_one(const std::string& key) {
 }
 }  // namespace
 
+void game_data::made_by_singleton() {
+    // Read only: the weapon number is written on its first real read, not here.
+    const int weapon = engine::Prefs::instance().get_int(keys::weapon_sel_1, 1);
+    ist_clip_size = level_or_one(keys::weapon_clipsize(weapon));
+    ist_damage = level_or_one(keys::weapon_damage(weapon));
+    zoom = level_or_one(keys::weapon_stability(weapon));
+}
+
 int game_data::get_ist_clipsize() {
     return level_or_one(keys::weapon_clipsize(get_ist_weapon_no()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The selected weapon's number and upgrade levels, one instance for the whole process. The
-// weapon selection screen refills the fields before a level loads; the gun reads them.
+// fields start as the store holds them (a level started straight from the command line plays
+// with what was bought, as one started from the menu does); the weapon selection screen
+// refills them before a level loads; the gun reads them.
 
 #include "platform/scene/component.h"
 
@@ -19,6 +21,9 @@ class game_data : public engine::Component {
 
     // The process-wide instance (found or made on first use; survives scene loads).
     static game_data* Instance();
+
+    // A fresh instance's fields: the selected weapon's stored levels (nothing is written).
+    void made_by_singleton();
 
     // "weapon_sel_1", written as 1 first when absent.
     int get_ist_weapon_no();

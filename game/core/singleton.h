@@ -6,7 +6,7 @@
 // The slot is read first; then the loaded scenes are searched. Exactly one found is taken
 // (and its object renamed after the type). More than one is an error: all of them go and a
 // fresh one is made. None found: a new object named after the type, carrying a T, is made
-// and marked to survive scene loads.
+// and marked to survive scene loads (a T with made_by_singleton() is then told so).
 
 #include <string>
 #include <vector>
@@ -47,6 +47,7 @@ class Singleton {
         }
         engine::GameObject& obj = world.create(type_name);
         T* made = obj.add_component<T>();
+        if constexpr (requires { made->made_by_singleton(); }) made->made_by_singleton();
         world.dont_destroy_on_load(obj);
         store(made);
         return made;

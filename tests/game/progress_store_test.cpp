@@ -267,6 +267,19 @@ TEST_F(PlayerData, UpgradeLevelsOfTheSelectedWeapon) {
     EXPECT_EQ(d->ist_damage, 1);  // the fields are the weapon screen's to fill
 }
 
+// A level started straight from the command line never passes the weapon screen: the gun
+// still gets what the player bought for the selected rifle.
+TEST_F(PlayerData, AFreshInstanceStartsWithTheStoredLevelsOfTheSelectedRifle) {
+    prefs().set_int("weapon_sel_1", 2);
+    prefs().set_int("weapon_2_damage", 3);
+    prefs().set_int("weapon_2_clipsize", 2);
+    prefs().set_int("weapon_1_stability", 3);  // another rifle's
+    game::game_data* d = game::game_data::Instance();
+    EXPECT_EQ(d->ist_damage, 3);
+    EXPECT_EQ(d->ist_clip_size, 2);
+    EXPECT_EQ(d->zoom, 1);
+}
+
 TEST_F(PlayerData, SameInstanceFromTwoScenesInTurn) {
     add_scene("a", json::array({{{"name", "A"}}}));
     add_scene("b", json::array({{{"name", "B"}}}));
