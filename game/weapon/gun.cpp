@@ -560,7 +560,8 @@ void Gun::step_cycle() {
                     FPSmotor->Stun(0.1f);
                 }
             }
-            if (clip_past(BoltPose, 0.9f)) {
+            // A rifle put away mid-bolt comes back with its clip stopped: the bolt is done.
+            if (clip_past(BoltPose, 0.9f) || !a->is_playing(BoltPose)) {
                 gunState = kReady;
                 show_buttons(true);
                 AmmoIn = clip_size_bullets;

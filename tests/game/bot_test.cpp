@@ -333,6 +333,27 @@ TEST_F(LevelPlay, TheRocketCounterShowsTheStock) {
     EXPECT_EQ(rockets(), "2");
 }
 
+// The rifle put away for the launcher in the middle of its bolt, as a quick switch after the
+// last round does: taken back, it finishes the bolt and fires again instead of staying stuck.
+TEST_F(LevelPlay, ARiflePutAwayMidBoltFinishesItWhenTakenBack) {
+    frames(2);
+    click("InGameGUI/HUDOverlay/StartPanel/StartButton", 40);
+    auto* holder = world->find_with_tag("Player")->get_component<game::GunHanddle>();
+    Gun* rifle = holder->CurrentGun;
+    ASSERT_FALSE(rifle->is_rocket_launcher);
+    const int index = holder->GunIndex;
+    rifle->Shoot();
+    for (int i = 0; i < 300 && rifle->gunState != Gun::kBolt; ++i)
+        frames(1);
+    ASSERT_EQ(rifle->gunState, Gun::kBolt);
+    holder->SwitchGun(0);
+    frames(120);
+    holder->SwitchGun(index);
+    frames(120);
+    EXPECT_EQ(rifle->gunState, Gun::kReady);
+    EXPECT_GT(rifle->AmmoIn, 0);
+}
+
 // At the end the rifle in hand leaves the scope, whatever other guns the rig carries.
 TEST_F(LevelPlay, TheEndTakesTheGunInHandOutOfTheScope) {
     frames(2);
