@@ -130,8 +130,8 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
         o.campaign_levels = k;
         return 2;
     }
-    if (args[i] == "--bot-shopper") {
-        o.bot_shopper = true;
+    if (args[i] == "--bot-first-rifle") {
+        o.bot_first_rifle = true;
         return 1;
     }
     if (args[i] == "--press-start") {
@@ -218,7 +218,7 @@ void on_frame(engine::World& world) {
             campaign_bot() = std::make_unique<CampaignBot>(
                 o.campaign_levels, 1,
                 o.bot_idle ? ShootingBot::Mode::Idle : ShootingBot::Mode::Play);
-            if (o.bot_shopper) campaign_bot()->shop();
+            if (o.bot_first_rifle) campaign_bot()->keep_first_rifle();
         }
         campaign_bot()->after_frame(world);
         if (campaign_bot()->finished()) world.quit();
@@ -381,8 +381,8 @@ engine::GameHooks make_hooks() {
     hooks.option_error = [] { return option_error(); };
     hooks.options = {
         {"--level N", "start directly in level N (the level scene)"},
-        {"--bot-shopper",
-         "with --bot --levels K: buy and upgrade rifles and buy a med kit when there is none"},
+        {"--bot-first-rifle",
+         "with --bot --levels K: keep the first rifle, buy no rifle or upgrade (only power-ups)"},
         {"--press-start", "press the level's start button after the first frame"},
         {"--script FILE", "replay the taps, drags and keys of a JSON list of steps (see README)"},
         {"--bot [idle]",

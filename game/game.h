@@ -15,7 +15,7 @@ struct GameOptions {
     bool bot_idle = false;     // --bot idle: it only presses start
     int campaign_levels = 0;   // --levels K: the bot plays K levels from the first screen
     std::string script;        // --script FILE: the replay script (read with the options)
-    bool bot_shopper = false;  // --bot-shopper: the campaign bot buys on its way
+    bool bot_first_rifle = false;  // --bot-first-rifle: the campaign bot buys no rifle or upgrade
 };
 
 // The options read by the hooks of the last make_hooks() call.

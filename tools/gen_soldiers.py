@@ -391,7 +391,7 @@ def nav_controller():
     )
     clips = [
         stand_clip(), walk_clip(), look_here_there_clip(), idle_look_clip(), run_clip(),
-        hold_clip("cover_crouch", 0.6, CROUCH),
+        hold_clip("cover_crouch", 1.4, CROUCH),
         # enemy_burst_fire shoots 3 rounds 0.15 s apart from the start of a burst state.
         bursts("cover_fire", CROUCH, 0.1, 3, 0.15, 1.2, CROUCH),
         stand_clip("pillar_idle", HIGH_PORT),
@@ -501,7 +501,7 @@ def patrol_controller():
         hold_clip("aim", 0.25, AIM),
         # The attack fires frame by frame during the first few frames of a cycle.
         bursts("shooting", AIM, 0.02, 3, 0.08, 0.6, AIM),
-        clip("crouch", 1.5, "once", [(0, AIM), (0.3, CROUCH), (1.1, CROUCH), (1.5, AIM)]),
+        clip("crouch", 2.5, "once", [(0, AIM), (0.3, CROUCH), (2.1, CROUCH), (2.5, AIM)]),
         death_clip(),
     ]
     return controller(PATROL_BOOLS, PATROL_FLOATS, states, transitions, clips)
@@ -524,7 +524,7 @@ def soldier_clips():
         stand_clip("IdleCrouch", CROUCH),
         loop_of(rifle_check_clip("IdleRifleCheck", 2.0)),
         death_clip("Death"),
-        clip("Fire", 0.8, "once", [(0, AIM), (0.05, RECOIL), (0.2, AIM), (0.8, AIM)]),
+        clip("Fire", 1.8, "once", [(0, AIM), (0.05, RECOIL), (0.2, AIM), (1.8, AIM)]),
         blown_away_clip("BlownAway"),
         idle_clip("StartIdle", 2.0),
         clip("ParachuteHang", 2.0, "once", [

@@ -6,12 +6,13 @@ came up. Memory should stay flat from the second level start to the last; growth
 margin is flagged.
 
     python3 tools/mission_campaign.py                   # every level the scene lists
-    python3 tools/mission_campaign.py --levels 10 --shopper --json build/campaign.json
+    python3 tools/mission_campaign.py --levels 10 --first-rifle --json build/campaign.json
     python3 tools/mission_campaign.py --prefs saved.db  # starts from a copy of that store
 
-With --shopper the bot also buys rifles, upgrades and med kits on its way, and the check
-adds up the coins: the store's coins at the end must be the coins it held at the first menu
-plus every level's earnings less every price paid. Exit status 1 when a check fails.
+The bot buys rifles, upgrades and power-ups on its way (with --first-rifle only power-ups),
+and the check adds up the coins: the store's coins at the end must be the coins it held at
+the first menu plus every level's earnings less every price paid. Exit status 1 when a
+check fails.
 """
 
 import argparse
@@ -29,11 +30,11 @@ MARGIN_KIB = 8 * 1024
 MARGIN_SHARE = 0.05
 
 
-def run_campaign(binary, levels, shopper, prefs, seed):
+def run_campaign(binary, levels, first_rifle, prefs, seed):
     cmd = [binary, "--headless", "--bot", "--levels", str(levels), "--prefs", prefs,
            "--seed", str(seed), "--dump"]
-    if shopper:
-        cmd.append("--bot-shopper")
+    if first_rifle:
+        cmd.append("--bot-first-rifle")
     done = subprocess.run(cmd, capture_output=True, text=True, check=False)
     if done.returncode != 0:
         sys.exit(f"the campaign run failed ({done.returncode}): {done.stderr.strip()[-500:]}")
@@ -94,7 +95,8 @@ def main():
     parser.add_argument("--bin", default=os.path.join(mission_table.ROOT, "build", "sniper"))
     parser.add_argument("--content", default=os.path.join(mission_table.ROOT, "content"))
     parser.add_argument("--levels", type=int, help="levels to win (default: every level)")
-    parser.add_argument("--shopper", action="store_true", help="the bot shops on its way")
+    parser.add_argument("--first-rifle", action="store_true",
+                        help="the bot keeps the first rifle and buys only power-ups")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--prefs", metavar="FILE",
                         help="start from a copy of this preference file (default: a new one)")
@@ -110,7 +112,7 @@ def main():
         prefs = os.path.join(tmp, "prefs.db")
         if args.prefs:
             shutil.copyfile(args.prefs, prefs)
-        dump = run_campaign(args.bin, levels, args.shopper, prefs, args.seed)
+        dump = run_campaign(args.bin, levels, args.first_rifle, prefs, args.seed)
     print_levels(dump)
     failures = [f for f in (memory_check(dump["levels_played"]),
                             coins_check(dump)) if f]

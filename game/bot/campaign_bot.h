@@ -40,8 +40,9 @@ class CampaignBot {
 
     void after_frame(engine::World& world);
     bool finished() const { return finished_; }
-    // --bot-shopper: rifles and upgrades too, beside the store's restocking.
-    void shop() { shopper_ = std::make_unique<WeaponShopper>(true); }
+    // --bot-first-rifle: the first rifle as it is, only the store's restocking (the campaign
+    // otherwise buys rifles and upgrades too, as a player spending his coins does).
+    void keep_first_rifle() { shopper_ = std::make_unique<WeaponShopper>(false); }
     int levels_played() const { return played_; }
     int levels_won() const { return won_; }
     // The level the campaign gave up on, 0 while it has not.
@@ -70,7 +71,7 @@ class CampaignBot {
     int tries_ = 0;  // losses in a row on the level in play
     int gave_up_on_ = 0;
     int coins_at_start_ = -1;
-    std::unique_ptr<WeaponShopper> shopper_ = std::make_unique<WeaponShopper>(false);
+    std::unique_ptr<WeaponShopper> shopper_ = std::make_unique<WeaponShopper>(true);
 };
 
 }  // namespace game

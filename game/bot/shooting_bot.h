@@ -39,11 +39,11 @@ class ShootingBot {
         "InGameGUI/HUDOverlay/PlayPanel/AirStrikeButton";
     // Hurt this much with this many soldiers standing, the bot calls an air strike it has;
     // then it waits for the jet before it looks at the buttons again.
-    static constexpr int kAirStrikeAtHealth = 60;
-    static constexpr std::size_t kAirStrikeForSoldiers = 4;
+    static constexpr int kAirStrikeAtHealth = 40;
+    static constexpr std::size_t kAirStrikeForSoldiers = 5;
     static constexpr int kAirStrikeWait = 60 * 9;
     // At or below this health a playing bot heals with a med kit when it has one.
-    static constexpr int kHealAtHealth = 40;
+    static constexpr int kHealAtHealth = 30;
     static constexpr int kLookFinger = 0;
     static constexpr int kSliderFinger = 1;
     static constexpr int kButtonFinger = 2;

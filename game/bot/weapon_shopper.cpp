@@ -17,7 +17,10 @@ namespace game {
 
 namespace {
 
-const char* const kRows[] = {"DamageRow", "ClipSizeRow", "StabilityRow"};
+// The upgrade rows in the order they are bought: clip size does most for a bolt-action
+// rifle (more rounds before each bolt and reload), stability steadies the scope, and damage
+// matters least (a head shot kills whatever it is).
+const char* const kRows[] = {"ClipSizeRow", "StabilityRow", "DamageRow"};
 
 bool shown(engine::World& world, const std::string& path) {
     engine::GameObject* o = world.find(path);
@@ -71,8 +74,8 @@ bool WeaponShopper::on_weapon_screen(engine::World& world, engine::ScriptedInput
     engine::GameObject* screen = world.find(kScreen);
     const std::string base = std::string(kScreen) + "/";
     engine::Prefs& prefs = engine::Prefs::instance();
-    // The price of the power-ups it has run out of stays in the pocket for the store that
-    // follows: a player who has run out restocks before he upgrades.
+    // What topping up the power-ups costs stays in the pocket for the store that follows: a
+    // player who is short restocks before he upgrades.
     const int coins = prefs.get_int(keys::total_coins, 0) - restock_reserve();
     int shown_card = 0;
     for (int n = 1; n <= kRifleCount; ++n) {
@@ -128,6 +131,8 @@ constexpr Restock kRestock[] = {
      WeaponShopper::kMedKitPrice},
     {keys::air_strike_count, WeaponShopper::kAirStrikesTab, WeaponShopper::kBuySmallAirStrike,
      WeaponShopper::kAirStrikePrice},
+    {keys::rocket_count, WeaponShopper::kRocketsTab, WeaponShopper::kBuySmallRockets,
+     WeaponShopper::kRocketsPrice},
 };
 
 }  // namespace
@@ -136,7 +141,9 @@ int WeaponShopper::restock_reserve() {
     const engine::Prefs& prefs = engine::Prefs::instance();
     int reserve = 0;
     for (const Restock& r : kRestock) {
-        if (prefs.get_int(r.key, 0) <= 0) reserve += r.price;
+        // Med kits and air strikes come one a pack, rockets three: one pack tops them up.
+        const int short_by = kRestockTo - prefs.get_int(r.key, 0);
+        if (short_by > 0) reserve += r.key == keys::rocket_count ? r.price : short_by * r.price;
     }
     return reserve;
 }

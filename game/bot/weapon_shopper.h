@@ -1,11 +1,13 @@
 #pragma once
 // The campaign bot's shopping, by taps only. Every campaign restocks in the store it passes:
-// a power-up it has run out of (a med kit, then an air strike) is bought in its small pack
-// when the coins cover it, as a player would before a level. With --bot-shopper it also,
-// before a level, opens the weapon selection by the level selection's RIFLES button, buys
-// the dearest rifle it can afford, equips the best one it owns, buys every upgrade of it it
-// can afford (keeping the price of the power-ups it lacks), and goes back. A button it cannot
-// find is logged once a visit and skipped, so the campaign never stalls on it.
+// each power-up short of kRestockTo (med kits, then air strikes, then rockets) is bought in
+// its small pack while the coins cover it, as a player would before a level. Unless told to
+// keep the first rifle (--bot-first-rifle) it also, before a level, opens the weapon selection by the level selection's
+// RIFLES button, buys the dearest rifle it can afford, equips the best one it owns, buys the
+// upgrades of it it can afford - clip size first, which shortens the rifle's cycle most, then
+// stability, then damage - and goes back; what topping up the power-ups would cost stays in
+// the pocket. A button it cannot find is logged once a visit and skipped, so the campaign
+// never stalls on it.
 
 #include <string>
 
@@ -26,12 +28,15 @@ class WeaponShopper {
     static constexpr const char* kAirStrikesTab = "MenuCanvas/StorePanel/Tabs/AirStrikesTab";
     static constexpr const char* kBuySmallAirStrike =
         "MenuCanvas/StorePanel/AirStrikesPage/BuySmall";
+    static constexpr const char* kRocketsTab = "MenuCanvas/StorePanel/Tabs/RocketsTab";
+    static constexpr const char* kBuySmallRockets = "MenuCanvas/StorePanel/RocketsPage/BuySmall";
     static constexpr int kRifleCount = 5;
     // The small packs' prices in the store (tools/store_layout.py).
     static constexpr int kMedKitPrice = 100;
     static constexpr int kAirStrikePrice = 150;
+    static constexpr int kRocketsPrice = 100;  // three rockets
 
-    // `rifles`: --bot-shopper's rifle buying too; else only the store's restocking.
+    // `rifles`: rifles and upgrades too; else only the store's restocking.
     explicit WeaponShopper(bool rifles) : rifles_(rifles) {}
     // Each power-up is restocked up to this many (the first run's stock).
     static constexpr int kRestockTo = 3;
@@ -51,7 +56,7 @@ class WeaponShopper {
     // The price on a hidden or shown label under the screen; -1 when there is none.
     static int price_at(engine::GameObject& screen, const std::string& path);
     int affordable_row(engine::GameObject& screen, int weapon, int coins) const;
-    // What the power-ups it has run out of would cost.
+    // What topping every power-up up to kRestockTo would cost.
     static int restock_reserve();
 
     bool weapons_done_ = false;

@@ -550,13 +550,12 @@ TEST_F(Campaign, ALostLevelIsRestartedUntilItsTriesAreSpentAndMemoryStaysFlat) {
 #endif
 }
 
-// --bot-shopper: on its way into each level the bot buys and upgrades rifles on the weapon
-// screen and looks for a med kit in the store, all by taps; every coin spent is a purchase.
+// On its way into each level the campaign bot buys and upgrades rifles on the weapon screen
+// and restocks in the store, all by taps; every coin spent is a purchase.
 TEST_F(Campaign, TheShopperSpendsOnlyWhatItEarnedAndTheLevelGetsWhatItBought) {
     load("preloading");
     game::clear_purchases();
     game::CampaignBot bot(3, 1);
-    bot.shop();
     int start_coins = -1;
     int earned = 0;
     int played = 0;

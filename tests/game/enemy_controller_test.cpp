@@ -580,7 +580,7 @@ TEST_F(ClipSoldier, ShippedSoldiersFireAndDie) {
         ASSERT_NE(s, nullptr);
         ASSERT_NE(s->anim, nullptr);
         o->send_message("start_shooting");
-        frames(60 * 9);  // the paratrooper's descent takes about 5.6 s
+        frames(60 * 11);  // the paratrooper's descent takes about 5.6 s
         EXPECT_FALSE(s->is_running);
         EXPECT_GE(game::enemy_bullet_mover::shots_fired - shots, 3);
         EXPECT_NEAR(o->transform().position().y, s->is_paratrooper ? -0.3f : 0.0f, 1e-3f);

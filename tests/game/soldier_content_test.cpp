@@ -213,7 +213,7 @@ TEST_F(SoldierContent, ClipSoldiersFireOncePerPassAndReplayTheirStartUpClip) {
         }
         // The firing clip ends its pass (one bullet each); the start-up clip is replayed.
         EXPECT_EQ(clip[5]->wrap, engine::WrapMode::Once);
-        EXPECT_NEAR(clip[5]->length, 0.8f, 0.2f);
+        EXPECT_NEAR(clip[5]->length, 1.8f, 0.2f);  // a shot, then a moment's aim
         EXPECT_EQ(clip[7]->wrap, engine::WrapMode::Once);
         // Death and the blast keep the body down.
         EXPECT_EQ(clip[4]->wrap, engine::WrapMode::Clamp);
@@ -680,7 +680,7 @@ TEST_F(PatrolMachine, AttackLoopsShootingCyclesAndCrouchesAndAHitDoesNotStopIt) 
             EXPECT_EQ(cycles, 6 + 8 + 6 + 1);
             EXPECT_EQ(w.lost, 0);  // every cycle outlasts its window
             EXPECT_EQ(entries, cycles);
-            EXPECT_LT(longest_step, 3);  // no state the attack waits on lingers
+            EXPECT_LT(longest_step, 4.5f);  // no state the attack waits on lingers
         }
     }
     EXPECT_FALSE(content_faults());
