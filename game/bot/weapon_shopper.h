@@ -2,12 +2,12 @@
 // The campaign bot's shopping, by taps only. Every campaign restocks in the store it passes:
 // each power-up short of kRestockTo (med kits, then air strikes, then rockets) is bought in
 // its small pack while the coins cover it, as a player would before a level. Unless told to
-// keep the first rifle (--bot-first-rifle) it also, before a level, opens the weapon selection by the level selection's
-// RIFLES button, buys the dearest rifle it can afford, equips the best one it owns, buys the
-// upgrades of it it can afford - clip size first, which shortens the rifle's cycle most, then
-// stability, then damage - and goes back; what topping up the power-ups would cost stays in
-// the pocket. A button it cannot find is logged once a visit and skipped, so the campaign
-// never stalls on it.
+// keep the first rifle (--bot-first-rifle) it also, before a level, opens the weapon
+// selection by the level selection's RIFLES button, buys the dearest rifle it can afford,
+// equips the best one it owns, buys the upgrades of it it can afford - clip size first,
+// which shortens the rifle's cycle most, then stability, then damage - and goes back; what
+// topping up the power-ups would cost stays in the pocket. A button it cannot find is logged
+// once a visit and skipped, so the campaign never stalls on it.
 
 #include <string>
 
