@@ -305,6 +305,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
         {"waves_completed", GameManager::waves_completed},
         {"barrels_exploded", on_barrel_explode::barrels_exploded},
         {"air_strikes_used", air_strike_movement::air_strikes_used},
+        {"med_kits_used", player_damage_controller::med_kits_used},
     };
     const auto* gm = world.find_object_of_type<GameManager>();
     out["outcome"] = !gm || !gm->is_game_ended() ? "running" : gm->is_game_status ? "won" : "lost";
@@ -314,6 +315,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
     out["golden_bullet"] = Gun::golden_bullet_launched;
     out["enemy_soldiers"] = world.objects_with_tag(tag::enemy_soldier).size();
     out["damage_taken"] = player_damage_controller::damage_received;
+    out["health_lost"] = player_damage_controller::health_lost;
     out["enemy_shots"] = enemy_bullet_mover::shots_fired;
     const auto* gui = world.find_object_of_type<InGameGUI>();
     out["coins_earned"] = gui ? gui->total_coins : 0;

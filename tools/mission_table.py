@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Plays every level the level scene lists with the bot over several seeds and prints the
 mission table: per level the win rate, the game minutes played (START to the end decision),
-kills, coins earned, the player's health left and the air strikes the bot called, each a mean
-over the seeds, and a totals line. Each run keeps its store in memory, so runs share nothing.
+kills, coins earned, the health the hits took (med kits give it back, so it can pass 100),
+the player's health left, and the med kits and air strikes the bot used, each a mean over
+the seeds; then a line for each ten levels (means over them) and a totals line. Each run
+keeps its store in memory, so runs share nothing.
 
     python3 tools/mission_table.py                      # every level, seeds 1..10
     python3 tools/mission_table.py --seeds 20 --jobs 6 --json build/mission.json
@@ -53,7 +55,7 @@ def play(binary, level, seed):
     cmd = [binary, "--headless", "--level", str(level), "--bot", "--seed", str(seed),
            "--prefs", ":memory:", "--dump"]
     run = {"level": level, "seed": seed, "outcome": "crashed", "minutes": 0.0, "kills": 0,
-           "coins": 0, "health": 0, "air": 0}
+           "coins": 0, "hurt": 0, "health": 0, "med": 0, "air": 0}
     try:
         done = subprocess.run(cmd, capture_output=True, text=True, timeout=RUN_TIMEOUT,
                               check=False)
@@ -64,7 +66,8 @@ def play(binary, level, seed):
     seconds = dump.get("level_time", dump.get("time", 0.0))
     run.update(outcome=dump.get("outcome", "running"), minutes=seconds / 60.0,
                kills=dump.get("soldier_killed", 0), coins=dump.get("coins_earned", 0),
-               health=dump.get("player_health", 0),
+               hurt=dump.get("health_lost", 0), health=dump.get("player_health", 0),
+               med=dump.get("counters", {}).get("med_kits_used", 0),
                air=dump.get("counters", {}).get("air_strikes_used", 0))
     return run
 
@@ -80,7 +83,9 @@ def summarise(level, runs):
            "minutes": mean([r["minutes"] for r in runs]),
            "kills": mean([r["kills"] for r in runs]),
            "coins": mean([r["coins"] for r in runs]),
+           "hurt": mean([r["hurt"] for r in runs]),
            "health": mean([r["health"] for r in runs]),
+           "med": mean([r["med"] for r in runs]),
            "air": mean([r["air"] for r in runs]),
            "not_ended": [r["seed"] for r in runs if r["outcome"] not in ("won", "lost")],
            "flags": []}
@@ -102,26 +107,52 @@ def totals(rows):
             "minutes": sum(r["minutes"] for r in rows),
             "kills": sum(r["kills"] for r in rows),
             "coins": sum(r["coins"] for r in rows),
+            "hurt": sum(r["hurt"] for r in rows),
             "health": mean([r["health"] for r in rows]),
+            "med": sum(r["med"] for r in rows),
             "air": sum(r["air"] for r in rows),
             "flagged": [r["level"] for r in rows if r["flags"]]}
 
 
+def tens(rows):
+    """Means over each ten levels (1-10, 11-20, ...): how the mission grows."""
+    out = []
+    for first in range(1, max((r["level"] for r in rows), default=0) + 1, 10):
+        part = [r for r in rows if first <= r["level"] < first + 10]
+        if not part:
+            continue
+        seeds = sum(r["seeds"] for r in part)
+        out.append({"levels": f"{first}-{first + 9}", "seeds": seeds,
+                    "won": sum(r["won"] for r in part),
+                    **{k: mean([r[k] for r in part])
+                       for k in ("minutes", "kills", "coins", "hurt", "health", "med", "air")}})
+    return out
+
+
 def print_table(rows, total, out=sys.stdout):
-    head = f"{'level':>5}  {'won':>7}  {'minutes':>7}  {'kills':>6}  {'coins':>6}  {'health':>6}  {'air':>4}"
+    head = (f"{'level':>5}  {'won':>7}  {'minutes':>7}  {'kills':>6}  {'coins':>6}  "
+            f"{'hurt':>6}  {'health':>6}  {'med':>4}  {'air':>4}")
+
+    def line(name, r):
+        return (f"{name:>5}  {r['won']:>3}/{r['seeds']:<3}  {r['minutes']:>7.2f}  "
+                f"{r['kills']:>6.1f}  {r['coins']:>6.0f}  {r['hurt']:>6.1f}  "
+                f"{r['health']:>6.1f}  {r['med']:>4.1f}  {r['air']:>4.1f}")
+
     print(head, file=out)
     print("-" * len(head), file=out)
     for r in rows:
-        line = (f"{r['level']:>5}  {r['won']:>3}/{r['seeds']:<3}  {r['minutes']:>7.2f}  "
-                f"{r['kills']:>6.1f}  {r['coins']:>6.0f}  {r['health']:>6.1f}  {r['air']:>4.1f}")
+        text = line(r["level"], r)
         if r["flags"]:
-            line += "  <- " + "; ".join(r["flags"])
-        print(line, file=out)
+            text += "  <- " + "; ".join(r["flags"])
+        print(text, file=out)
     print("-" * len(head), file=out)
-    # Minutes, kills, coins and air strikes add up over the mission; health is the mean.
-    print(f"{'all':>5}  {total['won']:>3}/{total['seeds']:<3}  {total['minutes']:>7.2f}  "
-          f"{total['kills']:>6.1f}  {total['coins']:>6.0f}  {total['health']:>6.1f}  "
-          f"{total['air']:>4.1f}", file=out)
+    # Each ten levels: means over them.
+    for t in tens(rows):
+        print(line(t["levels"], t), file=out)
+    print("-" * len(head), file=out)
+    # Minutes, kills, coins, health taken and power-ups add up over the mission; health left
+    # is the mean.
+    print(line("all", total), file=out)
     if total["flagged"]:
         print("flagged levels: " + ", ".join(str(n) for n in total["flagged"]), file=out)
 
@@ -156,8 +187,8 @@ def main():
     print_table(rows, total)
     if args.json:
         with open(args.json, "w", encoding="utf-8") as f:
-            json.dump({"seeds": list(seeds), "levels": rows, "totals": total, "runs": runs}, f,
-                      indent=2)
+            json.dump({"seeds": list(seeds), "levels": rows, "tens": tens(rows), "totals": total,
+                       "runs": runs}, f, indent=2)
             f.write("\n")
     return 1 if args.strict and total["flagged"] else 0
 

@@ -87,6 +87,8 @@ void player_damage_controller::make_damage(float current_damage) {
     if (!can_damage || is_player_dead) return;
 
     can_damage = false;
+    if (std::isfinite(current_damage) && current_damage > 0)
+        health_lost += std::min(current_damage, std::max(0.0f, kMaxHealth - overall_damage));
     overall_damage += current_damage;
     if (overall_damage >= kMaxHealth) {
         is_player_dead = true;
@@ -112,6 +114,7 @@ void player_damage_controller::show_damage() {
 }
 
 void player_damage_controller::use_medic_kit() {
+    ++med_kits_used;
     overall_damage = 0;
     show_damage();
 }

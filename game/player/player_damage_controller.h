@@ -49,6 +49,10 @@ class player_damage_controller : public engine::Component {
     // Every "make_damage" amount the player has received, windows and death included, since
     // the run began; read by the run's summary.
     static inline double damage_received = 0;
+    // The health those hits took (a window's hits take none, the last blow only what was
+    // left), and the med kits used; since the run began, for the run's summary.
+    static inline double health_lost = 0;
+    static inline int med_kits_used = 0;
     void use_medic_kit();
     void show_damage();
     void kill_the_player();
