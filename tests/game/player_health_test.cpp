@@ -195,6 +195,26 @@ TEST_F(PlayerHealthTest, MedKitRestoresFullHealth) {
     EXPECT_FALSE(player->is_player_dead);
 }
 
+// The run's summary: health taken counts only what the hits took - not the hits a window
+// turned away, and of the last blow only what was left - and every med kit used.
+TEST_F(PlayerHealthTest, TheHealthTakenCountsWhatTheHitsTookAcrossMedKits) {
+    game::player_damage_controller::health_lost = 0;
+    game::player_damage_controller::med_kits_used = 0;
+    make_player(1);
+    hit(10);
+    hit(10);  // inside the window
+    frames(2);
+    hit(20);  // heavy: counted
+    world->find_with_tag("Player")->send_message("use_medic_kit");
+    frames(2);
+    for (int i = 0; i < 4; ++i) {
+        hit(30);
+        frames(2);
+    }
+    EXPECT_DOUBLE_EQ(game::player_damage_controller::health_lost, 10 + 20 + 100);
+    EXPECT_EQ(game::player_damage_controller::med_kits_used, 1);
+}
+
 TEST_F(PlayerHealthTest, ScriptedDeathKillsThroughTheNormalPath) {
     make_player(1);
     engine::GameObject& scratches = world->create("Scratches");
