@@ -187,15 +187,20 @@ void ShootingBot::choose_target(engine::World& world) {
 // A person glances at the health bar now and then and presses the med kit when it runs low,
 // or calls the air strike when the fight is being lost.
 void ShootingBot::heal_if_hurt(engine::World& world, const InGameGUI& gui) {
+    if (strike_wait_ > 0) --strike_wait_;
     if (heal_wait_ > 0) {
         --heal_wait_;
         return;
     }
-    // Losing - hurt and outnumbered: the air strike clears the field.
-    if (gui.player_health <= kAirStrikeAtHealth && gui.total_air_strikes > 0 &&
-        world.objects_with_tag(tag::enemy_soldier).size() >= kAirStrikeForSoldiers) {
+    // Losing - hurt and outnumbered, or hurt with no med kit left: the air strike clears the
+    // field.
+    const std::size_t standing = world.objects_with_tag(tag::enemy_soldier).size();
+    const std::size_t worth = gui.total_medic_packs > 0 ? kAirStrikeForSoldiers : 1;
+    if (strike_wait_ == 0 && gui.player_health <= kAirStrikeAtHealth && gui.total_air_strikes > 0 &&
+        standing >= worth) {
         if (tap_widget(world, kAirStrikeButton, kHealFinger)) {
-            heal_wait_ = kAirStrikeWait;
+            strike_wait_ = kAirStrikeWait;
+            heal_wait_ = 30;  // the finger lifts before the next button
             return;
         }
     }

@@ -37,8 +37,9 @@ class ShootingBot {
     static constexpr const char* kMedKitButton = "InGameGUI/HUDOverlay/PlayPanel/MedKitButton";
     static constexpr const char* kAirStrikeButton =
         "InGameGUI/HUDOverlay/PlayPanel/AirStrikeButton";
-    // Hurt this much with this many soldiers standing, the bot calls an air strike it has;
-    // then it waits for the jet before it looks at the buttons again.
+    // Hurt this much with this many soldiers standing, the bot calls an air strike it has
+    // (with any soldier standing once its med kits are gone); then it waits for the jet
+    // before it calls another. A med kit it may still use meanwhile.
     static constexpr int kAirStrikeAtHealth = 40;
     static constexpr std::size_t kAirStrikeForSoldiers = 5;
     static constexpr int kAirStrikeWait = 60 * 9;
@@ -104,6 +105,7 @@ class ShootingBot {
     int settled_ = 0;
     int hidden_ = 0;  // frames the target has been out of sight
     int heal_wait_ = 0;
+    int strike_wait_ = 0;
     int settle_needed_ = 20;
     float chase_x_ = 0, chase_y_ = 0;  // the push built up on the current target
     int taps_ = 0;
