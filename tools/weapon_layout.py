@@ -151,26 +151,37 @@ def rifle_card(ids, rifle):
 
 def upgrade_row(ids, rifle, key, caption, name, y, notice):
     i, bar, price, btn = (ids.take() for _ in range(4))
+    # The bar fills a fifth a level (the inventory's rule); its back shows only the levels
+    # there are to buy, so the last upgrade fills it.
+    final = rifles.ECONOMY["upgrade_levels"]["final"]
+    back = 360 * 0.2 * final
     children = [label("Caption", (-400, 0), (220, 50), caption, 28, TEXT, "left"),
-                box("BarBack", (-60, 0), (360, 30), BAR_BACK),
+                box("BarBack", (-240 + back / 2, 0), (back, 30), BAR_BACK),
                 {"id": bar, "name": "Bar", "components": [
                     rect((0.5, 0.5), (-60, 0), (360, 30)),
                     image(BAR_FILL, False, image_type="filled", fill_method="horizontal", fill_origin=0,
                           fill_amount=0)]},
-                *[box(f"Tick{t}", (-240 + 72 * t, 0), (3, 30), "#0b1118") for t in range(1, 5)],
+                *[box(f"Tick{t}", (-240 + 72 * t, 0), (3, 30), "#0b1118") for t in range(1, final)],
                 label("Price", (220, 0), (170, 50), "", 30, GOLD, i=price),
                 button(btn, "UpgradeButton", (410, 0), (190, 62), "UPGRADE",
                        on("upgrade_pressed", target=i, component="inventory"), BUTTON_GO, 24)]
     prices = rifle["upgrades"][key]
     if key == "clipsize":
-        blips = [ids.take() for _ in range(3)]
+        # The rounds a bolt chambers, under the caption: a dim slot for each level, lit gold
+        # up to the level bought.
+        blips = [ids.take() for _ in range(final)]
+        slots = [{"name": f"Slot{k + 1}", "components": [
+            rect((0.5, 0.5), (-100 + 20 * k, 0), (10, 14)), image(BAR_BACK, False)]}
+            for k in range(final)]
+        rounds = [{"id": b, "name": f"Round{k + 1}", "components": [
+            rect((0.5, 0.5), (-100 + 20 * k, 0), (10, 14)), image(GOLD, False)]}
+            for k, b in enumerate(blips)]
         children.append({"name": "Blips", "components": [
-            rect((0.5, 0.5), (-60, -30), (360, 16)),
+            rect((0.5, 0.5), (-400, -30), (220, 16)),
             {"type": "clip_size_controller", "weapon_number": rifle["number"],
-             "blips": [None] + [ref(b) for b in blips], "upgrade_prices": prices}],
-            "children": [{"id": b, "name": f"Round{k + 1}", "components": [
-                rect((0.5, 0.5), (-24 + 24 * k, 0), (12, 16)), image(GOLD, False)]}
-                for k, b in enumerate(blips)]})
+             "final_value": final, "blips": [None] + [ref(b) for b in blips],
+             "upgrade_prices": prices}],
+            "children": slots + rounds})
     return {"id": i, "name": name,
             "components": [rect((0.5, 0.5), (0, y), (1100, 90)), image("#ffffff0c", False),
                            {"type": "inventory", "inventory_name": key, "weapon_number": rifle["number"],
