@@ -358,7 +358,7 @@ def player_rig(start):
                      "components": [{"type": "Camera", "field_of_view": 50, "near_clip": 0.01,
                                      "far_clip": 10, "depth": 1, "clear_flags": "depth",
                                      "culling_mask": 1 << WEAPON_LAYER}]},
-                    {"id": HOLDER, "name": "WeaponHolder", "position": [0.22, -0.2, 0.35],
+                    {"id": HOLDER, "name": "WeaponHolder", "position": [0.24, -0.23, 0.5],
                      "children": [weapon(w, i) for i, w in enumerate(WEAPONS)]},
                     {"id": GOLDEN_POS, "name": "GoldenBulletPos", "position": [0.22, -0.15, 1.2]},
                 ],
