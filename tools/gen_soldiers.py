@@ -391,7 +391,7 @@ def nav_controller():
     )
     clips = [
         stand_clip(), walk_clip(), look_here_there_clip(), idle_look_clip(), run_clip(),
-        hold_clip("cover_crouch", 1.4, CROUCH),
+        hold_clip("cover_crouch", 2.0, CROUCH),
         # enemy_burst_fire shoots 3 rounds 0.15 s apart from the start of a burst state.
         bursts("cover_fire", CROUCH, 0.1, 3, 0.15, 1.2, CROUCH),
         stand_clip("pillar_idle", HIGH_PORT),

@@ -120,6 +120,12 @@ void weapon_selection::buy_weapon(engine::GameObject* price_label) {
     const int n = current_weapon;
     const bool bought = buy("weapon_" + std::to_string(n), *price, [n] {
         prefs().set_int(keys::weapons_unlocked(n), 1);
+        // A new rifle comes at the first level of each upgrade; without these its handover
+        // would read the absent levels as 0 until its upgrade page was first opened.
+        for (const std::string& key :
+             {keys::weapon_clipsize(n), keys::weapon_damage(n), keys::weapon_stability(n)}) {
+            if (!prefs().has_key(key)) prefs().set_int(key, 1);
+        }
         prefs().set_int(keys::current_weapon, n);
         prefs().set_int(keys::weapon_sel_1, n);
     });

@@ -412,8 +412,9 @@ TEST_F(SoldierMachine, NavigatingSoldierFiresFifteenBurstsFromBehindALowWall) {
         }
         EXPECT_TRUE(sent_on) << bursts << " bursts";
         EXPECT_GT(first_burst_end, 0);
-        EXPECT_LT(first_burst_end, 3);
-        EXPECT_LT(longest_gap, 3);
+        // A crouch of 2 s between bursts of 1.2 s.
+        EXPECT_LT(first_burst_end, 4);
+        EXPECT_LT(longest_gap, 4);
         // Down behind the wall between bursts, up above it to fire.
         EXPECT_LT(hidden_top, kWallTop);
         EXPECT_GT(shortest_hide, 0.3f);  // it ducks between bursts, not only for a frame

@@ -174,6 +174,10 @@ TEST_F(WeaponSelect, BuyingTheSecondRifleTakesThePriceOnItsCardOrShowsTheNotice)
             ASSERT_EQ(game::purchases().size(), 1u);
             EXPECT_EQ(game::purchases()[0].item, "weapon_2");
             EXPECT_EQ(game::purchases()[0].price, 500);
+            // It comes at the first level of each upgrade, and the level gets those.
+            for (const char* row : {"clipsize", "damage", "stability"})
+                EXPECT_EQ(prefs().get_int(std::string("weapon_2_") + row, 0), 1) << row;
+            EXPECT_EQ(game::game_data::Instance()->zoom, 1);
             // The first rifle can be equipped again.
             tap(kMain + "/PrevButton");
             tap(card(1) + "/EquipButton");
