@@ -80,6 +80,8 @@ def print_levels(dump, out=sys.stdout):
     c = dump.get("campaign", {})
     line = (f"won {c.get('won', 0)} of {c.get('levels', 0)} levels in {c.get('attempts', 0)} "
             f"attempts")
+    if c.get("replays"):
+        line += f", {c['replays']} of them replays of an early level for coins"
     if c.get("gave_up_on"):
         line += f"; gave up on level {c['gave_up_on']}"
     print(line, file=out)

@@ -48,6 +48,8 @@ class WeaponShopper {
     bool in_menu(engine::World& world, engine::ScriptedInput& script);
     // A level was played: the next visit to the menu shops again.
     void new_visit();
+    // What topping every power-up up to kRestockTo would cost.
+    static int restock_reserve();
 
   private:
     bool on_weapon_screen(engine::World& world, engine::ScriptedInput& script);
@@ -56,9 +58,6 @@ class WeaponShopper {
     // The price on a hidden or shown label under the screen; -1 when there is none.
     static int price_at(engine::GameObject& screen, const std::string& path);
     int affordable_row(engine::GameObject& screen, int weapon, int coins) const;
-    // What topping every power-up up to kRestockTo would cost.
-    static int restock_reserve();
-
     bool weapons_done_ = false;
     bool upgrades_checked_ = false;
     bool rifles_ = false;

@@ -110,12 +110,13 @@ class Gun : public engine::Component {
     engine::ObjectRef weapon_model;  // the visible weapon; shown while the gun is selected
 
     // What sets one rifle apart and what its upgrades buy. A shot's damage is multiplied by
-    // damage_scale x (1 + damage_per_level x (damage level - 1)); the scope reaches
+    // damage_scale x (1 + damage_per_level x (damage level - 1)), so the last damage level
+    // makes a body shot (50) kill a soldier with most rifles; the scope reaches
     // zoom_base + zoom_per_level x stability level degrees below 40; with `sway` above 0 the
     // scope's hand-shake is sway x (1 - sway_per_level x (stability level - 1)), never below a
     // tenth of it (0 leaves the rig's own noise).
     float damage_scale = 1;
-    float damage_per_level = 0.25f;
+    float damage_per_level = 0.5f;
     float zoom_base = 20;
     float zoom_per_level = 5;
     float sway = 0;

@@ -517,6 +517,39 @@ TEST_F(Campaign, TheBotTapsFromTheFirstScreenThroughTwoLevels) {
     EXPECT_FALSE(engine::Log::contains("no level button"));
 }
 
+// Out of coins and power-ups after a loss, the bot earns coins on an early level - the
+// first, as none has paid yet, scrolled to on the level list - before each new try, and a
+// replay counts neither as a win nor as a try.
+TEST_F(Campaign, OutOfCoinsAfterALossTheBotReplaysAnEarlyLevelForCoinsBeforeEachTry) {
+    prefs().set_int("levels_unlocked", 27);
+    prefs().set_int("total_coins", 0);
+    prefs().set_int("medic_pack_count", 0);
+    prefs().set_int("air_strike_count", 0);
+    load("preloading");
+    game::CampaignBot bot(1, 1, ShootingBot::Mode::Idle);
+    game::RunRecord record;
+    for (int f = 0; f < 60 * 60 * 40 && !bot.finished(); ++f) {
+        frames(1);
+        bot.after_frame(*world);
+        record.after_frame(*world);
+    }
+    ASSERT_TRUE(bot.finished());
+    EXPECT_EQ(bot.levels_won(), 0);
+    EXPECT_EQ(bot.gave_up_on(), 27);
+    std::vector<int> started;
+    for (const game::LevelRun& r : record.levels())
+        started.push_back(r.level);
+    // Each of the first two losses is followed by the replays, the last one by nothing.
+    std::vector<int> expected{27};
+    for (int t = 1; t < game::CampaignBot::kTries; ++t) {
+        expected.insert(expected.end(), game::CampaignBot::kReplays, 1);
+        expected.push_back(27);
+    }
+    EXPECT_EQ(started, expected);
+    EXPECT_TRUE(engine::Log::contains("out of coins after level 27; replaying level 1 for coins"));
+    EXPECT_FALSE(engine::Log::contains("no level button"));
+}
+
 // A lost level is started again by RESTART, and after its tries the campaign gives up with a
 // line that says so. Every start of the level finds the process as big as the one before:
 // what a level builds goes with its scene.
