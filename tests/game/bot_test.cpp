@@ -487,17 +487,23 @@ namespace {
 
 // The bot from the first screen: it taps through the menu, level selection and the store
 // into the highest unlocked level, and after a win presses NEXT into the next one.
-class Campaign : public ShippedScenesTest {};
+class Campaign : public ShippedScenesTest {
+  protected:
+    // Frames until the campaign ends (or `minutes` of game time at 60 frames a second).
+    void play(game::CampaignBot& bot, game::RunRecord& record, int minutes) {
+        for (int f = 0; f < 60 * 60 * minutes && !bot.finished(); ++f) {
+            frames(1);
+            bot.after_frame(*world);
+            record.after_frame(*world);
+        }
+    }
+};
 
 TEST_F(Campaign, TheBotTapsFromTheFirstScreenThroughTwoLevels) {
     load("preloading");
     game::CampaignBot bot(2, 1);
     game::RunRecord record;
-    for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) {
-        frames(1);
-        bot.after_frame(*world);
-        record.after_frame(*world);
-    }
+    play(bot, record, 12);
     ASSERT_TRUE(bot.finished());
     EXPECT_EQ(bot.levels_played(), 2);
     EXPECT_EQ(prefs().get_int("levels_unlocked", 1), 1 + bot.levels_won());
@@ -528,11 +534,7 @@ TEST_F(Campaign, OutOfCoinsAfterALossTheBotReplaysAnEarlyLevelForCoinsBeforeEach
     load("preloading");
     game::CampaignBot bot(1, 1, ShootingBot::Mode::Idle);
     game::RunRecord record;
-    for (int f = 0; f < 60 * 60 * 40 && !bot.finished(); ++f) {
-        frames(1);
-        bot.after_frame(*world);
-        record.after_frame(*world);
-    }
+    play(bot, record, 40);
     ASSERT_TRUE(bot.finished());
     EXPECT_EQ(bot.levels_won(), 0);
     EXPECT_EQ(bot.gave_up_on(), 27);
@@ -557,11 +559,7 @@ TEST_F(Campaign, ALostLevelIsRestartedUntilItsTriesAreSpentAndMemoryStaysFlat) {
     load("preloading");
     game::CampaignBot bot(2, 1, ShootingBot::Mode::Idle);
     game::RunRecord record;
-    for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) {
-        frames(1);
-        bot.after_frame(*world);
-        record.after_frame(*world);
-    }
+    play(bot, record, 12);
     ASSERT_TRUE(bot.finished());
     EXPECT_EQ(bot.levels_played(), game::CampaignBot::kTries);
     EXPECT_EQ(bot.levels_won(), 0);
