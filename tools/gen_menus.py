@@ -51,45 +51,13 @@ LOADING, LOADING_CAPTION, LOADING_PERCENT, LOADING_BAR_BG, LOADING_BAR = 70, 71,
 LEVEL_SELECTION_IDS = range(500, 600)
 STORE_IDS = range(800, 900)  # the store panel's own objects
 
-ENGLISH_INDEX, ARABIC_INDEX, LANGUAGES = 1, 5, 6
-
-# Captions in English and Arabic (logical order; the game shapes them for display).
-WORDS = {
-    "PLAY": "العب",
-    "SETTINGS": "الإعدادات",
-    "RATE US": "قيمنا",
-    "MORE GAMES": "ألعاب أخرى",
-    "SHARE": "شارك",
-    "QUIT": "خروج",
-    "MUSIC": "الموسيقى",
-    "SOUND": "الصوت",
-    "LOOK SPEED": "سرعة النظر",
-    "BATTERY SAVER": "توفير البطارية",
-    "LANGUAGE": "اللغة",
-    "ENGLISH": "الإنجليزية",
-    "ARABIC": "العربية",
-    "BACK": "رجوع",
-    "SNIPER": "القناص",
-    "COINS": "العملات",
-    "STARS": "النجوم",
-    "MED KITS": "إسعافات",
-    "AIR STRIKES": "غارات",
-    "ROCKETS": "صواريخ",
-    "SELECT LEVEL": "اختر المرحلة",
-    "STORE": "المتجر",
-    "LEVEL 1": "المرحلة 1",
-    "ELIMINATE EVERY ENEMY": "اقض على كل الأعداء",
-}
+from ui_words import ARABIC_INDEX, ENGLISH_INDEX
+from ui_words import changer
 
 
 def translated(word, mirror=False):
     """The language_changer of a caption: English everywhere but at the Arabic index."""
-    texts = [word] * LANGUAGES
-    texts[ARABIC_INDEX] = WORDS[word]
-    c = {"type": "language_changer", "texts": texts}
-    if mirror:
-        c["mirror"] = True
-    return c
+    return changer(word, mirror=mirror)
 
 
 def call(method, arg=None, target=MAIN_MENU, component="main_menu_1"):
@@ -358,12 +326,8 @@ def level_selection():
 def store_panel():
     """The pre-level store (tools/store_layout.py): PLAY loads the picked level, RIFLES opens
     the weapon selection."""
-    def caption(word, size, color):
-        return words(word, size, color=color) if word in WORDS else [text(word, size, color=color)]
-
     return store_layout.store_panel(STORE, STORE_IDS, LOADING, header=HEADER,
-                                    level_selection=LEVEL_SELECTION_IDS[0], rifles=True,
-                                    caption=caption)
+                                    level_selection=LEVEL_SELECTION_IDS[0], rifles=True)
 
 
 # ---- the weapon selection hook: tools/weapon_layout.py supplies the screen ----

@@ -28,6 +28,7 @@ import sys
 
 from hud_layout import BUTTON, BUTTON_GO, CARD, GOLD, TEXT
 from hud_layout import fill_parent, image, rect, ref, text
+from ui_words import captioned, changer, count_of
 
 COMPONENT = "store_selection"
 
@@ -67,7 +68,8 @@ class Ids:
 
 
 def plain(value, size, color=TEXT):
-    return [text(value, size, "center", color)]
+    """A caption in the interface's language (tools/ui_words.py)."""
+    return captioned(value, size, "center", color)
 
 
 def box(name, pos, size, color, rotation=None):
@@ -131,25 +133,30 @@ def picture(kind, units):
 
 # ---- the panel ----
 
+def pack_name(units, unit):
+    english, arabic = count_of(units, *unit)
+    return [text(english, 28, "center", TEXT), changer(english, arabic)]
+
+
 def pack_button(ids, panel_id, tab, name, units, price, x, ribbons):
     i, price_id = ids.take(), ids.take()
     children = [
         {"name": "Name", "components": [rect((0.5, 0.5), (0, 86), (360, 40)),
-                                        text(f"{units} {tab['unit'][units != 1]}", 28, "center", TEXT)]},
+                                        *pack_name(units, tab["unit"])]},
         picture(tab["icon"], units),
         {"name": "PriceRow", "components": [rect((0.5, 0.5), (0, -52), (240, 44))], "children": [
             coin((-50, 0)),
             {"id": price_id, "name": "Price", "components": [rect((0.5, 0.5), (34, 0), (120, 44)),
                                                              text(str(price), 34, "left", GOLD)]}]},
         {"name": "BuyStrip", "components": [rect((0.5, 0.5), (0, -100), (340, 42)), image(BUTTON_GO, False)],
-         "children": [{"name": "Caption", "components": [fill_parent(), text("BUY", 26)]}]},
+         "children": [{"name": "Caption", "components": [fill_parent(), *plain("BUY", 26)]}]},
     ]
     if ribbons is not None:
         ribbons.append(ids.take())
         children.append({"id": ribbons[-1], "name": "Ribbon",
                          "components": [rect((0.5, 1), (0, 0), (170, 30)), image(RIBBON, False)],
                          "children": [{"name": "Caption", "components": [fill_parent(),
-                                                                         text("BEST VALUE", 18)]}]})
+                                                                         *plain("BEST VALUE", 18)]}]})
     return {"id": i, "name": name,
             "components": [rect((0.5, 0.5), (x, -22), (380, 250)), image(PACK_BACK),
                            {"type": "Button", "on_click": {"target": ref(panel_id), "component": COMPONENT,
@@ -164,7 +171,7 @@ def page(ids, panel_id, n, tab, ribbons):
     owned = {"name": "Owned", "components": [rect((0.5, 0.5), (0, 142), (420, 40)), image("#00000060", False)],
              "children": [
                  {"name": "Caption", "components": [rect((0, 0.5), (14, 0), (260, 36), (0, 0.5)),
-                                                    text("YOU HAVE", 24, "left")]},
+                                                    *captioned("YOU HAVE", 24, "left")]},
                  {"name": "Value", "components": [rect((1, 0.5), (-14, 0), (120, 36), (1, 0.5)),
                                                   text("0", 28, "right", GOLD),
                                                   {"type": "show_values", "value_type": tab["count"]}]}]}

@@ -27,6 +27,7 @@ import sys
 import rifles
 from hud_layout import BUTTON, BUTTON_GO, CARD, GOLD, TEXT
 from hud_layout import fill_parent, image, rect, ref, text
+from ui_words import captioned
 
 FIRST_ID, LAST_ID = 3000, 3999
 PANEL = 3000
@@ -66,7 +67,7 @@ def box(name, pos, size, color, anchor=(0.5, 0.5), raycast=False):
 
 
 def label(name, pos, size, value, font=28, color=TEXT, align="center", i=None):
-    o = {"name": name, "components": [rect((0.5, 0.5), pos, size), text(value, font, align, color)]}
+    o = {"name": name, "components": [rect((0.5, 0.5), pos, size), *captioned(value, font, align, color)]}
     if i is not None:
         o["id"] = i
     return o
@@ -76,7 +77,7 @@ def button(i, name, pos, size, caption, on_click, color=BUTTON, font=28, active=
     o = {"id": i, "name": name,
          "components": [rect((0.5, 0.5), pos, size), image(color),
                         {"type": "Button", "on_click": on_click}],
-         "children": [{"name": "Caption", "components": [fill_parent(), text(caption, font)]}]}
+         "children": [{"name": "Caption", "components": [fill_parent(), *captioned(caption, font)]}]}
     if not active:
         o["active"] = False
     return o
@@ -126,7 +127,7 @@ def rifle_card(ids, rifle):
         {"id": equipped, "name": "EquippedLook",
          "components": [rect((0.5, 0.5), (-140, -185), (240, 66)), image("#2f7d3a60", False)],
          "children": [box("Edge", (0, -31), (240, 4), BAR_FILL),
-                      {"name": "Caption", "components": [fill_parent(), text("EQUIPPED", 28, color="#9be59f")]}]},
+                      {"name": "Caption", "components": [fill_parent(), *captioned("EQUIPPED", 28, color="#9be59f")]}]},
         button(play, "PlayButton", (140, -185), (240, 66), "PLAY", on("next_pressed"), BUTTON_GO, 32),
     ]
     locked = {"id": lock, "name": "Locked", "active": False,
@@ -270,7 +271,7 @@ def rifles_button(i, anchor, pos, size, color=BUTTON):
                                                            "method": "open"}},
                            {"type": "open_weapon_selection", "weapon_selection_panel": ref(PANEL),
                             "before_level": True}],
-            "children": [{"name": "Caption", "components": [fill_parent(), text("RIFLES", 30)]}]}
+            "children": [{"name": "Caption", "components": [fill_parent(), *captioned("RIFLES", 30)]}]}
 
 
 def _check_ids(panel):

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""The interface's captions in English and Arabic, for every layout tool (menus, store,
+weapon selection). A caption's `language_changer` lists its text by language number: English
+everywhere but at the Arabic index. Arabic is written in logical order; the game shapes it
+and lays it out right to left.
+
+    changer("PLAY")            the language_changer of a caption in WORDS
+    captioned("PLAY", 28)      the text component and, for a word in WORDS, its changer
+"""
+
+from hud_layout import TEXT, text
+
+ENGLISH_INDEX, ARABIC_INDEX, LANGUAGES = 1, 5, 6
+
+WORDS = {
+    "PLAY": "العب",
+    "SETTINGS": "الإعدادات",
+    "RATE US": "قيمنا",
+    "MORE GAMES": "ألعاب أخرى",
+    "SHARE": "شارك",
+    "QUIT": "خروج",
+    "MUSIC": "الموسيقى",
+    "SOUND": "الصوت",
+    "LOOK SPEED": "سرعة النظر",
+    "BATTERY SAVER": "توفير البطارية",
+    "LANGUAGE": "اللغة",
+    "ENGLISH": "الإنجليزية",
+    "ARABIC": "العربية",
+    "BACK": "رجوع",
+    "SNIPER": "القناص",
+    "COINS": "العملات",
+    "STARS": "النجوم",
+    "MED KITS": "إسعافات",
+    "AIR STRIKES": "غارات",
+    "ROCKETS": "صواريخ",
+    "SELECT LEVEL": "اختر المرحلة",
+    "MISSION 1": "المهمة 1",
+    "MISSION 2": "المهمة 2",
+    "LEVEL": "المرحلة",
+    "STORE": "المتجر",
+    "LEVEL 1": "المرحلة 1",
+    "ELIMINATE EVERY ENEMY": "اقض على كل الأعداء",
+    # The store.
+    "BUY": "شراء",
+    "BEST VALUE": "أفضل قيمة",
+    "YOU HAVE": "لديك",
+    "RIFLES": "البنادق",
+    # The weapon selection.
+    "EQUIP": "تجهيز",
+    "EQUIPPED": "مجهزة",
+    "UPGRADE": "تطوير",
+    "NEXT": "التالي",
+    "DAMAGE": "الضرر",
+    "ZOOM": "التكبير",
+    "STEADY": "الثبات",
+    "CLIP SIZE": "سعة المخزن",
+    "STABILITY": "الثبات",
+    "BOLT-ACTION": "بندقية ترباس",
+    "SEMI-AUTOMATIC": "نصف آلية",
+    "NOT ENOUGH COINS": "العملات لا تكفي",
+    "OK": "حسناً",
+}
+
+# A pack's units by count, one and several.
+UNITS = {
+    "ROCKET": "صاروخ", "ROCKETS": "صواريخ",
+    "MED KIT": "إسعاف", "MED KITS": "إسعافات",
+    "AIR STRIKE": "غارة", "AIR STRIKES": "غارات",
+}
+
+
+def changer(word, arabic=None, mirror=False):
+    """The language_changer of a caption: `arabic`, or the word's entry in WORDS."""
+    texts = [word] * LANGUAGES
+    texts[ARABIC_INDEX] = arabic if arabic is not None else WORDS[word]
+    c = {"type": "language_changer", "texts": texts}
+    if mirror:
+        c["mirror"] = True
+    return c
+
+
+def captioned(value, size=28, align="center", color=TEXT, mirror=False):
+    """A caption's components: its text and, for a word in WORDS, its language entries."""
+    out = [text(value, size, align, color)]
+    if value in WORDS:
+        out.append(changer(value, mirror=mirror))
+    return out
+
+
+def count_of(units, unit_one, unit_many):
+    """A pack's caption ("3 ROCKETS") with its Arabic entry."""
+    english = f"{units} {unit_one if units == 1 else unit_many}"
+    arabic = f"{units} {UNITS[unit_one if units == 1 else unit_many]}"
+    return english, arabic
