@@ -23,6 +23,7 @@ import audio_layout
 import promotion_layout
 import scenery_layout
 import gen_explosives
+from ui_words import WORDS, changer
 
 # Objects of the level scene the HUD refers to (gen_levels.py owns them).
 INGAMEGUI = 10
@@ -99,8 +100,13 @@ def call(method, arg=None, target=INGAMEGUI, component="InGameGUI"):
     return c
 
 
+def words(value, size=28, align="center", color=TEXT):
+    """A caption's text and, for a word tools/ui_words.py knows, its language entries."""
+    return [text(value, size, align, color)] + ([changer(value)] if value in WORDS else [])
+
+
 def label(i, name, anchor, pos, size, value="", font=28, align="center", color=TEXT):
-    return {"id": i, "name": name, "components": [rect(anchor, pos, size), text(value, font, align, color)]}
+    return {"id": i, "name": name, "components": [rect(anchor, pos, size), *words(value, font, align, color)]}
 
 
 def caption(value, size=26, top=1.0):
@@ -108,7 +114,7 @@ def caption(value, size=26, top=1.0):
     height), so a count badge in the corner above stays clear of it."""
     return {"name": "Caption", "components": [
         {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, top], "size": [0, 0]},
-        text(value, size)]}
+        *words(value, size)]}
 
 
 def button(i, name, anchor, pos, size, label_text, on_click, color=BUTTON, children=(), extra=(),
@@ -148,14 +154,14 @@ def play_panel():
               "components": [rect((0, 1), (24, -66), (150, 30), (0, 1)), image("#3a5f7ac0", False)],
               "children": [
                   {"name": "Caption", "components": [rect((0, 0.5), (8, 0), (80, 28), (0, 0.5)),
-                                                     text("ARMOUR", 18, "left")]},
+                                                     *words("ARMOUR", 18, "left")]},
                   label(ARMOUR_VALUE, "ArmourValue", (1, 0.5), (-30, 0), (50, 28), "0", 22),
               ]}
     kills = {"id": KILLS, "name": "KillCounter",
              "components": [rect((0.5, 1), (0, -28), (220, 40)), image("#00000080", False)],
              "children": [
                  {"name": "Caption", "components": [rect((0, 0.5), (10, 0), (110, 36), (0, 0.5)),
-                                                    text("KILLS", 22, "left")]},
+                                                    *words("KILLS", 22, "left")]},
                  label(KILLS_VALUE, "KillsValue", (1, 0.5), (-40, 0), (70, 36), "0", 28, color=GOLD),
              ]}
 
@@ -176,12 +182,12 @@ def play_panel():
                "components": [rect((1, 0), (-260, 330), (120, 44)), image("#00000090", False)],
                "children": [
                    {"name": "Caption", "components": [rect((0, 0.5), (8, 0), (60, 40), (0, 0.5)),
-                                                      text("RKT", 20, "left")]},
+                                                      *words("RKT", 20, "left")]},
                    label(ROCKET_VALUE, "RocketValue", (1, 0.5), (-26, 0), (44, 40), "0", 26, color=GOLD),
                ]}
     out = {"id": OUT_OF_ROCKETS, "name": "OutOfRockets", "active": False,
            "components": [rect((0.5, 0.5), (0, -90), (380, 50)), image("#8a1d1dc0", False),
-                          text("OUT OF ROCKETS", 30)]}
+                          *words("OUT OF ROCKETS", 30)]}
     pause = button(PAUSE_BUTTON, "PauseButton", (1, 1), (-50, -50), (64, 64), "II",
                    call("paused_btn_pressed"))
     return {"id": PLAY_PANEL, "name": "PlayPanel", "components": [fill_parent()],
@@ -257,7 +263,7 @@ def tips_panel():
     return {"id": TIPS_PANEL, "name": "TipsPanel", "active": False,
             "components": [rect((0.5, 1), (0, -92), (900, 44)), image("#000000a0", False),
                            {"type": "diable_after", "disable_after": 8}],
-            "children": [{"name": "Tips", "components": [fill_parent(), text(tips, 24)]}]}
+            "children": [{"name": "Tips", "components": [fill_parent(), *words(tips, 24)]}]}
 
 
 def ad_area():

@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 """The interface's captions in English and Arabic, for every layout tool (menus, store,
 weapon selection). A caption's `language_changer` lists its text by language number: English
-everywhere but at the Arabic index. Arabic is written in logical order; the game shapes it
-and lays it out right to left.
+everywhere but at the Arabic index. Arabic is written in logical order and without vowel marks
+(the game's shaping joins letters but does not place marks); the game lays it out right to
+left.
 
     changer("PLAY")            the language_changer of a caption in WORDS
     captioned("PLAY", 28)      the text component and, for a word in WORDS, its changer
 """
-
-from hud_layout import TEXT, text
 
 ENGLISH_INDEX, ARABIC_INDEX, LANGUAGES = 1, 5, 6
 
@@ -58,7 +57,30 @@ WORDS = {
     "BOLT-ACTION": "بندقية ترباس",
     "SEMI-AUTOMATIC": "نصف آلية",
     "NOT ENOUGH COINS": "العملات لا تكفي",
-    "OK": "حسناً",
+    "OK": "حسنا",
+    # The level.
+    "AIR": "غارة",
+    "MED": "إسعاف",
+    "RKT": "صاروخ",
+    "KILLS": "القتلى",
+    "START": "ابدأ",
+    "PAUSED": "متوقفة",
+    "RESUME": "استمر",
+    "RESTART": "أعد",
+    "HOME": "الرئيسية",
+    "MISSION COMPLETE": "اكتملت المهمة",
+    "MISSION FAILED": "فشلت المهمة",
+    "ENEMIES KILLED": "الأعداء القتلى",
+    "HEAD SHOTS": "طلقات الرأس",
+    "COINS DOUBLED": "تضاعفت العملات",
+    "SHARE +100": "شارك +100",
+    "OUT OF ROCKETS": "نفدت الصواريخ",
+    "ARMOUR": "الدرع",
+    "FIRE": "أطلق",
+    "SWITCH": "بدل",
+    "+RKT": "+صاروخ",
+    "DRAG LEFT SIDE TO LOOK  -  ZOOM, THEN SLIDE THE DIAL  -  HOLD FIRE":
+        "اسحب الجانب الأيسر للنظر  -  كبر ثم حرك القرص  -  اضغط مطولا للإطلاق",
 }
 
 # A pack's units by count, one and several.
@@ -79,9 +101,10 @@ def changer(word, arabic=None, mirror=False):
     return c
 
 
-def captioned(value, size=28, align="center", color=TEXT, mirror=False):
+def captioned(value, size=28, align="center", color=None, mirror=False):
     """A caption's components: its text and, for a word in WORDS, its language entries."""
-    out = [text(value, size, align, color)]
+    from hud_layout import TEXT, text  # hud_layout reads this table too
+    out = [text(value, size, align, color or TEXT)]
     if value in WORDS:
         out.append(changer(value, mirror=mirror))
     return out
