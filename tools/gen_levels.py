@@ -23,6 +23,7 @@ import hud_layout
 import level_table
 import rifles
 import scenery_layout
+import ui_words
 from level_cover import PILLAR_HEIGHT, PILLAR_SIZE, cover_layout
 
 CONTENT = content_files.CONTENT
@@ -453,7 +454,8 @@ def hud_canvas():
                                                    image("#806030")]}]},
             {"id": HEAD_SHOT, "name": "HeadShotBadge", "active": False, "components": [
                 rect((0.5, 1), (0, -120), (300, 60)),
-                {"type": "Text", "text": "HEAD SHOT", "font_size": 40, "align": "center"}]},
+                {"type": "Text", "text": "HEAD SHOT", "font_size": 40, "align": "center"},
+                ui_words.changer("HEAD SHOT")]},
         ],
     }
 

@@ -72,6 +72,7 @@ WORDS = {
     "MISSION FAILED": "فشلت المهمة",
     "ENEMIES KILLED": "الأعداء القتلى",
     "HEAD SHOTS": "طلقات الرأس",
+    "HEAD SHOT": "طلقة في الرأس",
     "COINS DOUBLED": "تضاعفت العملات",
     "SHARE +100": "شارك +100",
     "OUT OF ROCKETS": "نفدت الصواريخ",
