@@ -8,6 +8,7 @@ margin is flagged.
     python3 tools/mission_campaign.py                   # every level the scene lists
     python3 tools/mission_campaign.py --levels 10 --first-rifle --json build/campaign.json
     python3 tools/mission_campaign.py --prefs saved.db  # starts from a copy of that store
+    python3 tools/mission_campaign.py --seeds 18        # seeds 1..18, a line each
 
 The bot buys rifles, upgrades and power-ups on its way (with --first-rifle only power-ups),
 and the check adds up the coins: the store's coins at the end must be the coins it held at
@@ -22,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 import mission_table
 
@@ -99,7 +101,10 @@ def main():
     parser.add_argument("--levels", type=int, help="levels to win (default: every level)")
     parser.add_argument("--first-rifle", action="store_true",
                         help="the bot keeps the first rifle and buys only power-ups")
-    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--seed", type=int, default=1, help="the (first) seed")
+    parser.add_argument("--seeds", type=int, default=1, help="campaigns, one a seed (default 1)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2,
+                        help="campaigns at once with --seeds (default: the number of cores)")
     parser.add_argument("--prefs", metavar="FILE",
                         help="start from a copy of this preference file (default: a new one)")
     parser.add_argument("--json", metavar="FILE", help="also write the dump's figures as JSON")
@@ -110,17 +115,11 @@ def main():
     if levels < 1:
         parser.error("no level to play")
 
-    with tempfile.TemporaryDirectory() as tmp:
-        prefs = os.path.join(tmp, "prefs.db")
-        if args.prefs:
-            shutil.copyfile(args.prefs, prefs)
-        dump = run_campaign(args.bin, levels, args.first_rifle, prefs, args.seed)
+    if args.seeds > 1:
+        return several(args, levels)
+    dump = campaign(args, levels, args.seed)
     print_levels(dump)
-    failures = [f for f in (memory_check(dump["levels_played"]),
-                            coins_check(dump)) if f]
-    c = dump.get("campaign", {})
-    if c.get("won", 0) < levels:
-        failures.append(f"the campaign won {c.get('won', 0)} of the {levels} levels")
+    failures = checks(dump, levels)
     for f in failures:
         print("FAILED: " + f)
     if args.json:
@@ -129,6 +128,43 @@ def main():
             json.dump({k: dump.get(k) for k in keep} | {"failures": failures}, f, indent=2)
             f.write("\n")
     return 1 if failures else 0
+
+
+def campaign(args, levels, seed):
+    with tempfile.TemporaryDirectory() as tmp:
+        prefs = os.path.join(tmp, "prefs.db")
+        if args.prefs:
+            shutil.copyfile(args.prefs, prefs)
+        return run_campaign(args.bin, levels, args.first_rifle, prefs, seed)
+
+
+def checks(dump, levels):
+    failures = [f for f in (memory_check(dump["levels_played"]), coins_check(dump)) if f]
+    won = dump.get("campaign", {}).get("won", 0)
+    if won < levels:
+        failures.append(f"the campaign won {won} of the {levels} levels")
+    return failures
+
+
+def several(args, levels):
+    """One campaign per seed, from --seed on, a line each; exit 1 when any fails a check."""
+    seeds = list(range(args.seed, args.seed + args.seeds))
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        dumps = list(pool.map(lambda s: campaign(args, levels, s), seeds))
+    failed = 0
+    for seed, dump in zip(seeds, dumps):
+        c = dump.get("campaign", {})
+        played = dump["levels_played"]
+        change = 0.0
+        if len(played) > 2:
+            change = (played[-1]["resident_kib"] - played[1]["resident_kib"]) / 1024
+        failures = checks(dump, levels)
+        failed += bool(failures)
+        line = (f"seed {seed:>3}: won {c.get('won', 0)} of {levels} in {c.get('attempts', 0)} "
+                f"attempts, {c.get('replays', 0)} replays for coins, memory {change:+.1f} MiB")
+        print(line + ("  <- " + "; ".join(failures) if failures else ""))
+    print(f"{len(seeds) - failed} of {len(seeds)} campaigns passed")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
