@@ -140,8 +140,7 @@ void Advertisements::ShowInterstitial(SupportedAdvertisers network, Done done) {
         show_custom_inst();
         return;
     }
-    if (Advertiser* a = entry(interstitialAdvertisers, network);
-        a && a->advertiserScript->IsInterstitialAvailable()) {
+    if (Advertiser* a = ready_interstitial(network)) {
         show_interstitial_from(a->advertiserScript, std::move(done));
         return;
     }
@@ -156,8 +155,7 @@ void Advertisements::ShowOnlySelectedAdvertiserAd(SupportedAdvertisers network,
         show_custom_inst();
         return;
     }
-    if (Advertiser* a = entry(interstitialAdvertisers, network);
-        a && a->advertiserScript->IsInterstitialAvailable()) {
+    if (Advertiser* a = ready_interstitial(network)) {
         show_interstitial_from(a->advertiserScript, std::move(done));
         return;
     }
@@ -165,8 +163,12 @@ void Advertisements::ShowOnlySelectedAdvertiserAd(SupportedAdvertisers network,
 }
 
 bool Advertisements::IsSelectedAdvertiserAdAvailable(SupportedAdvertisers network) {
+    return ready_interstitial(network) != nullptr;
+}
+
+Advertiser* Advertisements::ready_interstitial(SupportedAdvertisers network) const {
     Advertiser* a = entry(interstitialAdvertisers, network);
-    return a && a->advertiserScript->IsInterstitialAvailable();
+    return a && ready(*a, SupportedAdTypes::Interstitial) ? a : nullptr;
 }
 
 // ---- rewarded videos ---------------------------------------------------------------------

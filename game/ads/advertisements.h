@@ -133,6 +133,8 @@ class Advertisements : public engine::Component {
     ICustomAds* pick(const AdList& list, SupportedMediation mediation, SupportedAdTypes type);
     static bool ready(Advertiser& a, SupportedAdTypes type);
     Advertiser* entry(const AdList& list, SupportedAdvertisers network) const;
+    // The network's interstitial entry when it has an interstitial ready, else nullptr.
+    Advertiser* ready_interstitial(SupportedAdvertisers network) const;
     void show_interstitial_from(ICustomAds* ad, Done done);
     void show_video_from(ICustomAds* ad, VideoDoneFrom done);
     void LoadBanner(BannerPosition position, BannerType type, bool specific,

@@ -124,15 +124,16 @@ struct Restock {
     const char* tab;
     const char* buy;
     int price;
+    int units;  // in its small pack
 };
 
 constexpr Restock kRestock[] = {
     {keys::medic_pack_count, WeaponShopper::kMedKitsTab, WeaponShopper::kBuySmallMedKit,
-     WeaponShopper::kMedKitPrice},
+     WeaponShopper::kMedKitPrice, 1},
     {keys::air_strike_count, WeaponShopper::kAirStrikesTab, WeaponShopper::kBuySmallAirStrike,
-     WeaponShopper::kAirStrikePrice},
+     WeaponShopper::kAirStrikePrice, 1},
     {keys::rocket_count, WeaponShopper::kRocketsTab, WeaponShopper::kBuySmallRockets,
-     WeaponShopper::kRocketsPrice},
+     WeaponShopper::kRocketsPrice, 3},
 };
 
 }  // namespace
@@ -141,9 +142,8 @@ int WeaponShopper::restock_reserve() {
     const engine::Prefs& prefs = engine::Prefs::instance();
     int reserve = 0;
     for (const Restock& r : kRestock) {
-        // Med kits and air strikes come one a pack, rockets three: one pack tops them up.
         const int short_by = kRestockTo - prefs.get_int(r.key, 0);
-        if (short_by > 0) reserve += r.key == keys::rocket_count ? r.price : short_by * r.price;
+        if (short_by > 0) reserve += (short_by + r.units - 1) / r.units * r.price;  // packs
     }
     return reserve;
 }

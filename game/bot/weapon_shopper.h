@@ -34,7 +34,7 @@ class WeaponShopper {
     // The small packs' prices in the store (tools/store_layout.py).
     static constexpr int kMedKitPrice = 100;
     static constexpr int kAirStrikePrice = 150;
-    static constexpr int kRocketsPrice = 100;  // three rockets
+    static constexpr int kRocketsPrice = 100;
 
     // `rifles`: rifles and upgrades too; else only the store's restocking.
     explicit WeaponShopper(bool rifles) : rifles_(rifles) {}
