@@ -23,6 +23,8 @@ for promotions that have not arrived. Run on its own it prints the ads object's 
 import json
 import sys
 
+from ui_parts import fill_parent, image, rect, ref, text
+
 TEXT = "#ffffff"
 GOLD = "#ffd24a"
 BAR = "#142033f2"
@@ -35,28 +37,6 @@ FALLBACK_LINKS = [""] + ["https://play.google.com/store/apps/developer?id=Sniper
 FALLBACK_ICON = "promo_icon_fallback"
 FALLBACK_INST = "promo_inst_fallback"
 COUNTDOWN = 5.0
-
-
-def ref(i):
-    return {"ref": i}
-
-
-def rect(anchor, pos, size, pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
-            "pivot": list(pivot), "anchored_position": list(pos), "size": list(size)}
-
-
-def fill_parent():
-    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
-
-
-def text(value, size=28, align="center", color=TEXT):
-    return {"type": "Text", "text": value, "font_size": size, "align": align,
-            "vertical_align": "middle", "color": color}
-
-
-def image(color, raycast=True, **extra):
-    return {"type": "Image", "color": color, "raycast_target": raycast, **extra}
 
 
 def click(target, component, method, arg=None):

@@ -55,11 +55,6 @@ from ui_words import ARABIC_INDEX, ENGLISH_INDEX
 from ui_words import changer
 
 
-def translated(word, mirror=False):
-    """The language_changer of a caption: English everywhere but at the Arabic index."""
-    return changer(word, mirror=mirror)
-
-
 def call(method, arg=None, target=MAIN_MENU, component="main_menu_1"):
     c = {"target": ref(target), "component": component, "method": method}
     if arg is not None:
@@ -69,7 +64,7 @@ def call(method, arg=None, target=MAIN_MENU, component="main_menu_1"):
 
 def words(value, size=28, align="center", color=TEXT, mirror=False):
     """A caption's components: its text and its language entries."""
-    return [text(value, size, align, color), translated(value, mirror)]
+    return [text(value, size, align, color), changer(value, mirror=mirror)]
 
 
 def label(name, anchor, pos, size, value, font=28, align="center", color=TEXT, i=None, mirror=False):

@@ -23,7 +23,8 @@ import audio_layout
 import promotion_layout
 import scenery_layout
 import gen_explosives
-from ui_words import WORDS, changer
+from ui_parts import fill_parent, image, rect, ref, text  # noqa: F401 (imported from here too)
+from ui_words import captioned as words
 
 # Objects of the level scene the HUD refers to (gen_levels.py owns them).
 INGAMEGUI = 10
@@ -71,38 +72,11 @@ TEXT = "#ffffff"
 GOLD = "#ffd24a"
 
 
-def ref(i):
-    return {"ref": i}
-
-
-def rect(anchor, pos, size, pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
-            "pivot": list(pivot), "anchored_position": list(pos), "size": list(size)}
-
-
-def fill_parent():
-    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
-
-
-def image(color, raycast=True, **extra):
-    return {"type": "Image", "color": color, "raycast_target": raycast, **extra}
-
-
-def text(value, size=28, align="center", color=TEXT):
-    return {"type": "Text", "text": value, "font_size": size, "align": align,
-            "vertical_align": "middle", "color": color}
-
-
 def call(method, arg=None, target=INGAMEGUI, component="InGameGUI"):
     c = {"target": ref(target), "component": component, "method": method}
     if arg is not None:
         c["arg"] = arg
     return c
-
-
-def words(value, size=28, align="center", color=TEXT):
-    """A caption's text and, for a word tools/ui_words.py knows, its language entries."""
-    return [text(value, size, align, color)] + ([changer(value)] if value in WORDS else [])
 
 
 def label(i, name, anchor, pos, size, value="", font=28, align="center", color=TEXT):

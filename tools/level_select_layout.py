@@ -21,7 +21,7 @@ import sys
 
 import weapon_layout
 from hud_layout import fill_parent, image, rect, ref
-from ui_words import WORDS, changer
+from ui_words import captioned
 
 # The menu object whose main_menu_1 the buttons call (gen_menus.py owns it).
 MAIN_MENU = 1
@@ -53,11 +53,6 @@ DIM_TEXT = "#ffffff55"
 GOLD = "#ffd24a"
 
 
-def text(value, size=28, color=TEXT):
-    return {"type": "Text", "text": value, "font_size": size, "align": "center",
-            "vertical_align": "middle", "color": color}
-
-
 def call(method, arg=None, target=MAIN_MENU, component=MENU_COMPONENT):
     c = {"target": ref(target), "component": component, "method": method}
     if arg is not None:
@@ -65,13 +60,8 @@ def call(method, arg=None, target=MAIN_MENU, component=MENU_COMPONENT):
     return c
 
 
-def words(value, size=28, color=TEXT):
-    """A caption's text and, for a word tools/ui_words.py knows, its language entries."""
-    return [text(value, size, color)] + ([changer(value)] if value in WORDS else [])
-
-
 def label(name, anchor, pos, size, value, font=28, color=TEXT):
-    return {"name": name, "components": [rect(anchor, pos, size), *words(value, font, color)]}
+    return {"name": name, "components": [rect(anchor, pos, size), *captioned(value, font, color=color)]}
 
 
 def padlock(pos, scale=1.0, color=GOLD):
@@ -153,7 +143,7 @@ def mission_tab(m):
     x = -150 + 300 * m
     name = f"MISSION {m + 1}"
     open_look = {"id": i + 1, "name": "Unlocked",
-                 "components": [fill_parent(), image(TAB_OPEN, False), *words(name, 28)]}
+                 "components": [fill_parent(), image(TAB_OPEN, False), *captioned(name, 28)]}
     locked = {"id": i + 2, "name": "Locked", "active": False,
               "components": [fill_parent(), image(TAB_LOCKED, False)],
               "children": [label("Caption", (0.5, 0.5), (18, 0), (200, 44), name, 28, DIM_TEXT),
@@ -187,7 +177,7 @@ def level_selection_panel(ids=None):
             {"id": BACK, "name": "BackButton",
              "components": [rect((0, 1), (110, -100), (170, 64)), image(BUTTON),
                             {"type": "Button", "on_click": call("back_of_level_selection_pressed")}],
-             "children": [{"name": "Caption", "components": [fill_parent(), *words("BACK", 30)]}]},
+             "children": [{"name": "Caption", "components": [fill_parent(), *captioned("BACK", 30)]}]},
             weapon_layout.rifles_button(RIFLES, (1, 1), (-110, -100), (170, 64)),
             mission_tab(0), mission_tab(1),
             level_list(),

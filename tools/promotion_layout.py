@@ -34,6 +34,7 @@ import json
 import sys
 
 import custom_ads_layout
+from ui_parts import fill_parent, image, rect, ref, text
 
 TEXT = "#ffffff"
 GOLD = "#ffd24a"
@@ -43,28 +44,6 @@ BUTTON_GO = "#2f7d3ae0"
 PANEL_DIM = "#000000b0"
 
 NOTICE_SECONDS = 3.0
-
-
-def ref(i):
-    return {"ref": i}
-
-
-def rect(anchor, pos, size):
-    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
-            "pivot": [0.5, 0.5], "anchored_position": list(pos), "size": list(size)}
-
-
-def fill_parent():
-    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
-
-
-def text(value, size=28, color=TEXT):
-    return {"type": "Text", "text": value, "font_size": size, "align": "center",
-            "vertical_align": "middle", "color": color}
-
-
-def image(color, raycast=True):
-    return {"type": "Image", "color": color, "raycast_target": raycast}
 
 
 def share_notice(i):
@@ -97,7 +76,7 @@ def rate_us_prompt(first, title_text="ENJOYING SNIPER?"):
                 "children": [
                     {"name": "Card", "components": [rect((0.5, 0.5), (0, 0), (780, 380)), image(CARD, False)]},
                     {"name": "Title", "components": [rect((0.5, 0.5), (0, 110), (740, 70)),
-                                                     text(title_text, 44, GOLD)]},
+                                                     text(title_text, 44, color=GOLD)]},
                     {"name": "Question", "components": [rect((0.5, 0.5), (0, 35), (740, 60)),
                                                         text("Rate it in the store: it takes a moment.", 28)]},
                     button(first + 2, "RateButton", -250, "RATE US", "rate_us_pressed", BUTTON_GO),

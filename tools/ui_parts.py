@@ -1,0 +1,27 @@
+#!/usr/bin/env python3
+"""The UI component records every layout tool writes: references, rectangles, pictures and
+texts. It imports nothing of the game's tools, so any of them can use it."""
+
+TEXT = "#ffffff"
+
+
+def ref(i):
+    return {"ref": i}
+
+
+def rect(anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchor_min": list(anchor), "anchor_max": list(anchor),
+            "pivot": list(pivot), "anchored_position": list(pos), "size": list(size)}
+
+
+def fill_parent():
+    return {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}
+
+
+def image(color, raycast=True, **extra):
+    return {"type": "Image", "color": color, "raycast_target": raycast, **extra}
+
+
+def text(value, size=28, align="center", color=TEXT):
+    return {"type": "Text", "text": value, "font_size": size, "align": align,
+            "vertical_align": "middle", "color": color}
