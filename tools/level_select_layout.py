@@ -21,6 +21,7 @@ import sys
 
 import weapon_layout
 from hud_layout import fill_parent, image, rect, ref
+from ui_parts import check_ids
 from ui_words import captioned
 
 # The menu object whose main_menu_1 the buttons call (gen_menus.py owns it).
@@ -182,22 +183,8 @@ def level_selection_panel(ids=None):
             mission_tab(0), mission_tab(1),
             level_list(),
         ]}
-    _check_ids(panel)
+    check_ids(panel, 500, 599)
     return panel
-
-
-def _check_ids(panel):
-    seen = set()
-
-    def walk(o):
-        if "id" in o:
-            assert 500 <= o["id"] <= 599, f"{o['name']}: id {o['id']} outside 500-599"
-            assert o["id"] not in seen, f"{o['name']}: id {o['id']} used twice"
-            seen.add(o["id"])
-        for c in o.get("children", []):
-            walk(c)
-
-    walk(panel)
 
 
 if __name__ == "__main__":

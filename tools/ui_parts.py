@@ -25,3 +25,19 @@ def image(color, raycast=True, **extra):
 def text(value, size=28, align="center", color=TEXT):
     return {"type": "Text", "text": value, "font_size": size, "align": align,
             "vertical_align": "middle", "color": color}
+
+
+def check_ids(panel, first, last):
+    """Every id under `panel` within first..last and used once; an AssertionError names the
+    object that is not."""
+    seen = set()
+
+    def walk(o):
+        if "id" in o:
+            assert first <= o["id"] <= last, f"{o['name']}: id {o['id']} outside {first}-{last}"
+            assert o["id"] not in seen, f"{o['name']}: id {o['id']} used twice"
+            seen.add(o["id"])
+        for c in o.get("children", []):
+            walk(c)
+
+    walk(panel)

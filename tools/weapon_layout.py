@@ -27,6 +27,7 @@ import sys
 import rifles
 from hud_layout import BUTTON, BUTTON_GO, CARD, GOLD, TEXT
 from hud_layout import fill_parent, image, rect, ref, text
+from ui_parts import check_ids
 from ui_words import captioned
 
 FIRST_ID, LAST_ID = 3000, 3999
@@ -253,7 +254,7 @@ def weapon_selection_panel(ids_in):
              "level_sel_panel": ref(ids_in["level_selection"]), "store_panel": ref(ids_in["store"]),
              "weapon_button": ref(page), "upgrade_panel": ref(upgrades["id"]), "upgrade_rows": rows}],
         "children": [main, upgrades, not_enough_coins(ids, notice)]}
-    _check_ids(panel)
+    check_ids(panel, FIRST_ID, LAST_ID)
     return panel
 
 
@@ -272,20 +273,6 @@ def rifles_button(i, anchor, pos, size, color=BUTTON):
                            {"type": "open_weapon_selection", "weapon_selection_panel": ref(PANEL),
                             "before_level": True}],
             "children": [{"name": "Caption", "components": [fill_parent(), *captioned("RIFLES", 30)]}]}
-
-
-def _check_ids(panel):
-    seen = set()
-
-    def walk(o):
-        if "id" in o:
-            assert FIRST_ID <= o["id"] <= LAST_ID, f"{o['name']}: id {o['id']} outside 3000-3999"
-            assert o["id"] not in seen, f"{o['name']}: id {o['id']} used twice"
-            seen.add(o["id"])
-        for c in o.get("children", []):
-            walk(c)
-
-    walk(panel)
 
 
 if __name__ == "__main__":
