@@ -682,7 +682,11 @@ bullet_manager* bullet_manager::Instance() {
 }
 
 bool bullet_manager::should_golden_bullet() const {
-    return world().objects_with_tag(NameId(enemy_tag)).size() == 1;
+    if (world().objects_with_tag(NameId(enemy_tag)).size() != 1) return false;
+    if (!GameManager::waves_completed) return false;
+    const GameManager* level = world().find_object_of_type<GameManager>();
+    return !level || (GameManager::humvee_destroyed >= level->max_humvee &&
+                      GameManager::heli_destroyed >= level->max_heli);
 }
 
 void bullet_manager::set_enemy_tag(std::string tag) {

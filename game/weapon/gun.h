@@ -188,6 +188,9 @@ class bullet_manager : public engine::Component {
     std::string enemy_tag = tag::enemy_soldier.str();
 
     static bullet_manager* Instance();
+    // The last enemy soldier of the level: one left, no wave still to come and the level's
+    // humvees and helicopters destroyed. Waves here wait for a clear field, so the last
+    // soldier of an earlier wave is not the level's last and gets a plain bullet.
     bool should_golden_bullet() const;
     void set_enemy_tag(std::string tag);
     void set_bullet_damage_capacity(float v);

@@ -150,6 +150,7 @@ TEST_F(ShootTest, TwoMissesInARowCostOnlyTheBoltActionRifleHealth) {
 TEST_F(ShootTest, TheShotOnTheLastSoldierLaunchesTheGoldenBulletInsteadOfABullet) {
     make_player(Kind::BoltAction, 1.15f);
     engine::GameObject* soldier = make_soldier(0, 20);
+    game::GameManager::waves_completed = true;  // no wave left to send
     frames(2);
     gun->Shoot();
     EXPECT_TRUE(bullets().empty());
@@ -161,9 +162,44 @@ TEST_F(ShootTest, TheShotOnTheLastSoldierLaunchesTheGoldenBulletInsteadOfABullet
     EXPECT_TRUE(Gun::golden_bullet_launched);
 }
 
+// Only the level's last kill flies golden: the last soldier of a wave with more to come, or
+// with a humvee or helicopter still to destroy, gets a plain bullet.
+TEST_F(ShootTest, TheGoldenBulletIsForTheLevelsLastKillOnly) {
+    struct Case {
+        const char* name;
+        bool waves_sent;
+        int humvees_left, helis_left;
+        bool golden;
+    };
+    const Case cases[] = {
+        {"a wave still to come", false, 0, 0, false},
+        {"a humvee still to destroy", true, 1, 0, false},
+        {"a helicopter still to destroy", true, 0, 1, false},
+        {"the level's last kill", true, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        make_player(Kind::BoltAction, 1.15f);
+        make_soldier(0, 20);
+        auto* level = world->create("Level").add_component<game::GameManager>();
+        frames(2);
+        level->max_humvee = c.humvees_left;
+        level->max_heli = c.helis_left;
+        game::GameManager::waves_completed = c.waves_sent;
+        Gun::golden_bullet_launched = false;
+        gun->Shoot();
+        EXPECT_EQ(Gun::golden_bullet_launched, c.golden);
+        EXPECT_EQ(world->find("Golden") != nullptr, c.golden);
+        EXPECT_EQ(bullets().size(), c.golden ? 0u : 1u);
+    }
+}
+
 TEST_F(ShootTest, TheRocketLauncherFiresItsRocketBesideTheGoldenBullet) {
     make_player(Kind::RocketLauncher, 1.72f);
     engine::GameObject* soldier = make_soldier(0, 20);
+    game::GameManager::waves_completed = true;
     frames(2);
     gun->Shoot();
     ASSERT_NE(world->find("Golden"), nullptr);
