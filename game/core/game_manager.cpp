@@ -35,6 +35,12 @@ void GameManager::read_vehicle_quotas() {
     max_heli = enemy_spawner::table_at(spawner->number_of_helis, level, 0);
 }
 
+// The counters of the last attempt go as soon as the level scene exists: the HUD shows them
+// at its own start, which may come before this one's.
+void GameManager::awake() {
+    reset_level_counters();
+}
+
 void GameManager::start() {
     read_vehicle_quotas();
     reset_level_counters();

@@ -30,6 +30,7 @@ class GameManager : public engine::Component {
     static constexpr int kCheckEvery = 6;
     static constexpr double kEndMessageDelay = 0.4;
 
+    void awake() override;
     void start() override;
     void update() override;
 

@@ -285,6 +285,10 @@ TEST_F(LevelPlay, APersonPlaysALevelWithTheMouseAlone) {
     ASSERT_TRUE(wait_for_new_level(old_hud));
     EXPECT_EQ(game::GameManager::level_no, 1);
     EXPECT_EQ(gui()->Mode, -1);
+    // The new attempt's counter starts from nothing, not from the kills of the last one.
+    const engine::GameObject* kills = gui()->enemies_killed_count.get();
+    ASSERT_NE(kills, nullptr);
+    EXPECT_EQ(kills->get_component<engine::Text>()->text(), "0");
     frames(5);
     click(overlay + "StartPanel/StartButton");
     EXPECT_EQ(gui()->Mode, 0);
