@@ -29,6 +29,7 @@ TOWER_HEIGHT = 9.0
 EYE_HEIGHT = 1.6         # the player's camera above the player's feet
 CROUCHED_HEAD = 1.0      # hidden behind cover; in view at an attack spot
 STANDING_CHEST = 1.2     # must be in view where a soldier fires from
+FIELD_DEPTH = 46         # the soldiers' places lie this far beyond the field's front at most
 
 
 class Box:
@@ -54,12 +55,17 @@ def centred_box(name, x, z, width, depth, height, y=0.0):
 
 def segment_hits(a, b, box):
     """Whether the segment a-b passes through the box (slab test)."""
+    return segment_entry(a, b, box) is not None
+
+
+def segment_entry(a, b, box):
+    """Where along a-b (0 to 1) the segment enters the box, or None when it misses it."""
     t0, t1 = 0.0, 1.0
     for k in range(3):
         d = b[k] - a[k]
         if abs(d) < 1e-9:
             if a[k] < box.lo[k] or a[k] > box.hi[k]:
-                return False
+                return None
             continue
         u = (box.lo[k] - a[k]) / d
         v = (box.hi[k] - a[k]) / d
@@ -67,8 +73,8 @@ def segment_hits(a, b, box):
             u, v = v, u
         t0, t1 = max(t0, u), min(t1, v)
         if t0 > t1:
-            return False
-    return True
+            return None
+    return t0
 
 
 def obstacles(level):
@@ -102,11 +108,16 @@ def eye_of(level):
 
 
 def blocking(eye, target, boxes):
-    """The first obstacle (by list order) between the player's eye and the target, or None."""
+    """The obstacle nearest the player's eye between it and the target (what a shot would
+    hit), or None."""
+    nearest, best = None, 2.0
     for box in boxes:
-        if box.name != "FiringPoint" and segment_hits(eye, target, box):
-            return box
-    return None
+        if box.name == "FiringPoint":
+            continue
+        t = segment_entry(eye, target, box)
+        if t is not None and t < best:
+            nearest, best = box, t
+    return nearest
 
 
 def raised(p, h):
@@ -269,13 +280,25 @@ def check_spawn_points(level, boxes):
     for i, p in enumerate(level["spawn_points"]):
         if any(b.contains_xz(p, 2.0) for b in boxes):
             fail(level, f"spawn point {i} is not on open ground")
-        if blocking(eye, raised(p, STANDING_CHEST), boxes) is not None:
-            fail(level, f"spawn point {i} is out of the player's view")
+        if (hider := blocking(eye, raised(p, STANDING_CHEST), boxes)) is not None:
+            fail(level, f"spawn point {i} is out of the player's view behind {hider.name}")
     # A watch tower's soldier stands on its platform, about 6 units up.
     others = [b for b in boxes if not b.name.startswith("TowerSite_")]
     for i, p in enumerate(level["tower_sites"]):
         if blocking(eye, raised(p, 6 + STANDING_CHEST), others) is not None:
             fail(level, f"the soldier on a tower at site {i} is out of the player's view")
+
+
+def check_depth(level, layout):
+    """The level's range (how far the firing point stands from the field's front) holds for
+    every place a soldier stands, walks or fires from."""
+    front = level["front_z"]
+    places = (level["spawn_points"] + level["tower_sites"] + layout["walls"] + layout["attack"] +
+              layout["active"] + [p for r in layout["routes"] for p in r] +
+              [p for pair in layout["pillars"] for p in pair])
+    for p in places:
+        if not front - 1 <= p[2] <= front + FIELD_DEPTH:
+            fail(level, f"{p} lies outside the field, {front} to {front + FIELD_DEPTH} along z")
 
 
 def cover_layout(level):
@@ -291,6 +314,7 @@ def cover_layout(level):
         "attack": attack_spots(level, boxes, routes),
         "active": active_spots(level, boxes),
     }
+    check_depth(level, layout)
     soldiers = level["waves"] * level["soldiers_per_wave"]
     positions = len(layout["walls"]) + len(layout["pillars"])
     # A point stays held by a soldier even after it dies, so a level needs more points than

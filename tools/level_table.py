@@ -20,9 +20,13 @@ import gen_humvees
 import level_layouts
 
 TABLE = pathlib.Path(__file__).resolve().parent / "levels.txt"
-COLUMNS = ["level", "terrain", "layout", "sky", "weather", "waves", "size", "humvees", "helis",
-           "boat", "kinds", "towers", "barrels", "huts"]
-NUMBERS = {"level", "waves", "size", "humvees", "helis", "boat", "towers", "barrels", "huts"}
+COLUMNS = ["level", "terrain", "layout", "range", "sky", "weather", "waves", "size", "humvees",
+           "helis", "boat", "kinds", "towers", "barrels", "huts"]
+NUMBERS = {"level", "range", "waves", "size", "humvees", "helis", "boat", "towers", "barrels",
+           "huts"}
+# The firing point's distance from the field's front (metres along the view): the soldiers
+# fight from the front to about FIELD_DEPTH beyond it.
+RANGES = (25, 90)
 # Start-up enemy letters -> element numbers of the level scene's start-up templates.
 KINDS = {"P": 0, "C": 1, "J": 2, "A": 3}
 SKIES = ["day", "dusk", "overcast", "night"]  # scenery_layout.SKIES order
@@ -59,6 +63,14 @@ def env_name(n):
     return f"Level{n}Environment"
 
 
+def place_firing_point(layout, range_):
+    """Puts the firing point (or, on a ride, the place the cover is laid out for) `range_`
+    short of the field's front."""
+    key = "player_start" if layout.get("firing_point", True) else "cover_from"
+    x, y, _ = layout[key]
+    layout[key] = [x, y, layout["front_z"] - range_]
+
+
 def register(name, table, value):
     """Gives a level the extras of its layout's first level; the first levels keep theirs."""
     if name not in table and value is not None:
@@ -90,6 +102,13 @@ def build(row):
         fail(line, "a boat needs the river")
     if row["helis"] and base == "ride":
         fail(line, "no enemy helicopters on a ride")
+    if not RANGES[0] <= row["range"] <= RANGES[1]:
+        fail(line, f"range {row['range']} is not within {RANGES[0]} to {RANGES[1]}")
+    place_firing_point(layout, row["range"])
+    if base == "river":
+        _, wz, _, depth = gen_humvees.WATER[level_layouts.SOURCE[base]]
+        if layout["player_start"][2] + 3 > wz - depth / 2 - 1:
+            fail(line, f"range {row['range']}: the firing point stands in the river")
 
     name = env_name(n)
     source = level_layouts.SOURCE[base]

@@ -34,6 +34,7 @@
 #include "game/vehicles/heli_controller.h"
 #include "game/vehicles/heli_movement.h"
 #include "game/vehicles/humvee_controller.h"
+#include "game/vehicles/on_barrel_explode.h"
 #include "game/weapon/gun.h"
 #include "game/weapon/player_bullet.h"
 #include "game_fixture.h"
@@ -59,6 +60,11 @@ constexpr float kCrouched = 1.0f;    // a crouching soldier's head
 constexpr float kChest = 1.2f;       // what the player must see of a firing soldier
 constexpr float kKnee = 0.5f;        // height of the straight-run checks
 constexpr float kPlayerReach = 125;  // start-up enemies stand on spawn points within this
+// The first levels' soldiers fight near enough for a new player to see them unscoped: the
+// middle of their places within this of the player's eye, and none much further.
+constexpr int kFirstLevels = 5;
+constexpr float kFirstLevelsMedianReach = 66;
+constexpr float kFirstLevelsFarthest = 80;
 
 // Notes the tag of everything its trigger touches.
 class touch_probe : public engine::Component {
@@ -171,6 +177,32 @@ class LevelContentBase : public GameTest {
     SceneTables tables;
     std::unique_ptr<engine::EngineSystems> systems;
 };
+
+// Where a level's soldiers fight from: its firing positions, the attack spots and the spawn
+// points (where a clip soldier stands and a patrol walks), as distances from the eye.
+std::vector<float> fighting_reach(const engine::World& world, Vec3 eye) {
+    std::vector<float> out;
+    const GameObject* pos = world.find_with_tag(engine::NameId("dest_pos"));
+    const auto* firing = pos ? pos->get_component<game::dest_positions>() : nullptr;
+    const GameObject* env = world.find_with_tag(engine::NameId("env"));
+    const auto* record = env ? env->get_component<game::array_start_pos>() : nullptr;
+    if (!firing || !record) return out;
+    for (const engine::ObjectRef& r : firing->dest_pos)
+        if (const GameObject* o = r.get())
+            out.push_back(engine::distance(o->transform().position(), eye));
+    for (int id = 0; id < record->spawn_point_count(); ++id) {
+        if (const GameObject* a = firing->attack_spot(id))
+            out.push_back(engine::distance(a->transform().position(), eye));
+        out.push_back(engine::distance(record->spawn_point(id)->transform().position(), eye));
+    }
+    return out;
+}
+
+float median(std::vector<float> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 // One level's environment, built alone at the origin as the level start-up places it.
 class LevelContent : public LevelContentBase, public ::testing::WithParamInterface<int> {
@@ -322,6 +354,36 @@ TEST_P(LevelContent, FiringPositionsHideTheSoldierAndPillarsLetItStepOutInView) 
     EXPECT_GT(pillars, 0);
 }
 
+TEST_P(LevelContent, TheFirstLevelsFightNearTheFiringPoint) {
+    if (level > kFirstLevels) return;
+    if (world->find_with_tag("player_heli"))
+        GTEST_SKIP() << "the player rides round the field: the distances change as it flies";
+    const std::vector<float> reach = fighting_reach(*world, eye);
+    ASSERT_FALSE(reach.empty());
+    EXPECT_LE(median(reach), kFirstLevelsMedianReach);
+    EXPECT_LE(*std::max_element(reach.begin(), reach.end()), kFirstLevelsFarthest);
+}
+
+// A barrel blows up the soldiers round it only if the player can shoot it: from the firing
+// point no wall's end, pillar or building stands in front of the drum.
+TEST_P(LevelContent, EveryBarrelStandsInPlainViewOfThePlayer) {
+    if (world->find_with_tag("player_heli"))
+        GTEST_SKIP() << "the player rides round the field: the view changes as it flies";
+    frames(1);  // the spots put their barrels up
+    physics().sync_transforms();
+    int barrels = 0;
+    for (auto* e : world->find_objects_of_type<game::on_barrel_explode>()) {
+        if (e->is_building) continue;
+        ++barrels;
+        const Vec3 drum = e->transform().position() + Vec3{0, 0.6f, 0};
+        GameObject* seen = first_hit(eye, drum);
+        EXPECT_TRUE(seen == &e->game_object())
+            << "the barrel " << e->game_object().path() << " is hidden by "
+            << (seen ? seen->path() : std::string("nothing"));
+    }
+    EXPECT_GT(barrels, 0);
+}
+
 TEST_P(LevelContent, EverySpawnIdHasARouteAndAnAttackSpotWithClearRuns) {
     const std::vector<Vec3> spawns = spawn_points();
     ASSERT_GE(spawns.size(), 5u);
@@ -468,6 +530,34 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelContent, ::testing::ValuesIn(listed_level
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 using LevelScene = LevelContentBase;
+
+// The firing point stands further from the field as the mission goes on: the middle of the
+// soldiers' places is further, ten levels after ten, and the first ten are the nearest.
+TEST_F(LevelScene, TheFightsDrawBackAsTheMissionGoesOn) {
+    std::vector<float> tens(3, 0);
+    std::vector<int> counted(3, 0);
+    for (std::size_t n = 1; n < tables.environments.size() && n <= 30; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        GameObject* env =
+            scenes().instantiate(tables.environments[n], {}, engine::Quat::identity());
+        ASSERT_NE(env, nullptr);
+        const auto* record = env->get_component<game::array_start_pos>();
+        ASSERT_NE(record, nullptr);
+        if (!world->find_with_tag(engine::NameId("player_heli"))) {
+            const Vec3 eye =
+                record->player_start_pos->transform().position() + Vec3{0, kEyeHeight, 0};
+            tens[(n - 1) / 10] += median(fighting_reach(*world, eye));
+            ++counted[(n - 1) / 10];
+        }
+        world->destroy_immediate(*env);
+    }
+    for (std::size_t t = 0; t < tens.size(); ++t) {
+        ASSERT_GT(counted[t], 0) << "ten levels without a firing point";
+        tens[t] /= static_cast<float>(counted[t]);
+    }
+    EXPECT_LT(tens[0], tens[1]);
+    EXPECT_LT(tens[1], tens[2]);
+}
 
 // The start-up places the level's enemies on its spawn points and bakes the navigation before
 // the first frame, so no soldier's first route stalls the game.
