@@ -72,16 +72,51 @@ float MouseLook::current_field_of_view() const {
     return cam ? cam->field_of_view : 60.0f;
 }
 
-void MouseLook::smoothing_step() {
-    const float scale = world().time().time_scale;
-    rotationX += scale * (rotationXtemp - rotationX) / 3;
-    rotationY += scale * (rotationYtemp - rotationY) / 3;
+namespace {
+
+// What is left of a gap after `dt` seconds of a step that kept `kept` of it each frame at
+// 60 frames a second: the same curve in time at any frame rate.
+float left_after(float kept, float dt) {
+    return std::pow(kept, dt * MouseLook::kTunedFrameRate);
+}
+
+}  // namespace
+
+void MouseLook::smoothing_step(float dt) {
+    const float kept = left_after(2.0f / 3, dt);
+    rotationX = rotationXtemp + (rotationX - rotationXtemp) * kept;
+    rotationY = rotationYtemp + (rotationY - rotationYtemp) * kept;
     rotationY = std::fmax(minimumY, std::fmin(rotationY, maximumY));
     rotationX = std::fmax(minimumX, std::fmin(rotationX, maximumX));
 }
 
+// The hand-shake of a moving finger: a small zero-mean jitter eased in and out, on the drawn
+// view only and as large on the screen at every zoom. Its spread is the same at any frame
+// rate: fewer, longer steps each take a larger share of a fresh draw.
+void MouseLook::step_hand_shake(float dt, bool moving) {
+    if (dt <= 0) return;
+    const float kept = left_after(0.99f, dt);
+    const float spread = std::sqrt((0.01f / 1.99f) * (1 + kept) / std::fmax(1 - kept, 1e-6f));
+    float goal_x = 0, goal_y = 0;
+    if (moving) {
+        engine::World& w = world();
+        const float time = static_cast<float>(w.time().time);
+        const float zoom = current_field_of_view() / 60;
+        const auto r = [&w] { return static_cast<float>(w.random().range(-10, 11)); };
+        goal_x = noiseX * std::cos(time) * r() / 5 * zoom * spread;
+        goal_y = noiseY * std::sin(time) * r() / 5 * zoom * spread;
+    }
+    noisedeltaX = goal_x + (noisedeltaX - goal_x) * kept;
+    noisedeltaY = goal_y + (noisedeltaY - goal_y) * kept;
+}
+
 void MouseLook::late_update() {
-    if (!gui_script || gui_script->Mode != 0) return;
+    if (!gui_script) return;
+    if (gui_script->Mode != 0) {
+        // A finger held through a pause, or lifted in it unseen, turns nothing after it.
+        slider_finger_id = -1;
+        return;
+    }
     const float dt = world().time().delta_time;
     if (!is_flag_ignore_limit) {
         opening_pan(dt);
@@ -95,12 +130,12 @@ void MouseLook::opening_pan(float dt) {
     const float d = start_x_rot_value - rotationXtemp;
     rotationXtemp =
         std::fabs(d) <= step ? start_x_rot_value : rotationXtemp + std::copysign(step, d);
-    smoothing_step();
+    smoothing_step(dt);
     // In the rig's own frame, as the touch look turns it: a player riding a helicopter pans
     // and looks relative to the ride.
     engine::Transform& tr = transform();
     tr.set_local_rotation(engine::slerp(tr.local_rotation(), Quat::euler(rotationY, rotationX, 0),
-                                        engine::clamp01(20 * dt)));
+                                        1 - left_after(1 - 20 / kTunedFrameRate, dt)));
     if (rotationXtemp == start_x_rot_value) {
         is_flag_ignore_limit = true;
         minimumX = x_min_limit;
@@ -114,6 +149,7 @@ void MouseLook::touch_look(float dt) {
     engine::Input& input = engine::Input::instance();
     engine::World& w = world();
     if (input.touch_count() == 0) slider_finger_id = -1;
+    bool moving = false;
     const float half_width = static_cast<float>(engine::Screen::width) / 2;
     for (int i = 0; i < input.touch_count(); ++i) {
         const engine::Touch& t = input.touch(i);
@@ -123,14 +159,9 @@ void MouseLook::touch_look(float dt) {
         } else if (t.phase == engine::TouchPhase::Moved && t.finger_id == slider_finger_id &&
                    axes == MouseXAndY) {
             sensitivityX = sensitivityY = current_field_of_view() / 600;
-            const float time = static_cast<float>(w.time().time);
-            const float scale = w.time().time_scale;
-            const float r1 = static_cast<float>(w.random().range(-10, 10));
-            const float r2 = static_cast<float>(w.random().range(-10, 10));
-            noisedeltaX += scale * ((noiseX * std::cos(time) * r1 / 5) - noisedeltaX) / 100;
-            noisedeltaY += scale * ((noiseY * std::sin(time) * r2 / 5) - noisedeltaY) / 100;
-            rotationXtemp += t.delta_position.x * sensitivityX * sensitivity + noisedeltaX;
-            rotationYtemp += t.delta_position.y * sensitivityY * sensitivity + noisedeltaY;
+            rotationXtemp += t.delta_position.x * sensitivityX * sensitivity;
+            rotationYtemp += t.delta_position.y * sensitivityY * sensitivity;
+            moving = true;
             if (engine::Prefs::instance().get_int(keys::tut, 0) == 1) {
                 if (engine::GameObject* tut = w.find_with_tag(tag::tutorial)) {
                     tut->send_message(msg::Zoom_tut);
@@ -146,10 +177,12 @@ void MouseLook::touch_look(float dt) {
     rotationYtemp = std::fmax(y_min_limit, std::fmin(rotationYtemp, y_max_limit));
     // The view eases toward the target on every frame of play, not only while the finger
     // moves, so it settles where the finger put it after a flick or a lifted finger.
-    smoothing_step();
+    smoothing_step(dt);
+    step_hand_shake(dt, moving);
     engine::Transform& tr = transform();
-    tr.set_local_rotation(engine::slerp(tr.local_rotation(), Quat::euler(-rotationY, rotationX, 0),
-                                        engine::clamp01(9 * dt)));
+    const Quat drawn = Quat::euler(-(rotationY + noisedeltaY), rotationX + noisedeltaX, 0);
+    tr.set_local_rotation(
+        engine::slerp(tr.local_rotation(), drawn, 1 - left_after(1 - 9 / kTunedFrameRate, dt)));
 }
 
 }  // namespace game

@@ -4,6 +4,10 @@
 // a level the view pans to the level's start yaw; from then on the level's turning limits
 // (from the environment's rot_x_limits and rot_y_limits) hold. Look input counts only while
 // the HUD is in play mode. A finger that belongs to the zoom slider never turns the view.
+//
+// A drag of d pixels turns the view d x field of view / 600 x sensitivity degrees, once it
+// has settled, at any frame rate: the easing follows game time. The finger's hand-shake is
+// drawn on the view only, so it never moves where the player aims.
 
 #include "platform/scene/component.h"
 
@@ -18,6 +22,8 @@ class MouseLook : public engine::Component {
     static inline float sensitivity = 1;
     static constexpr float kPanSpeed = 300;  // degrees a second
     static constexpr float kPanPitchLimit = 40;
+    // The per-frame easing was tuned at 60 frames a second.
+    static constexpr float kTunedFrameRate = 60;
 
     RotationAxes axes = MouseXAndY;
     float sensitivityX = 15;
@@ -32,7 +38,7 @@ class MouseLook : public engine::Component {
     float rotationYtemp = 0;
     float noiseX = 0.1f;
     float noiseY = 0.1f;
-    float noisedeltaX = 0;
+    float noisedeltaX = 0;  // the hand-shake's offsets in degrees, on the drawn view
     float noisedeltaY = 0;
     bool is_flag_ignore_limit = false;
     float start_x_rot_value = 35;
@@ -55,7 +61,8 @@ class MouseLook : public engine::Component {
 
   private:
     void read_limits();
-    void smoothing_step();
+    void smoothing_step(float dt);
+    void step_hand_shake(float dt, bool moving);
     void opening_pan(float dt);
     void touch_look(float dt);
 };

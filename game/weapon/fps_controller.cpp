@@ -69,31 +69,31 @@ float FPSController::ClampAngle(float angle, float min, float max) {
     return std::fmin(std::fmax(angle, min), max);
 }
 
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// What is left of a gap after `dt` seconds of a step that kept `kept` of it each frame at
+// 60 frames a second: the same curve in time at any frame rate.
+float left_after(float kept, float dt) {
+    return kept <= 0 ? 0 : std::pow(kept, dt * FPSController::kTunedFrameRate);
+}
+
+}  // namespace
+
 void FPSController::update() {
     engine::World& w = world();
-    const float dt = w.time().delta_time;
-    const float scale = w.time().time_scale;
-    const float t = static_cast<float>(w.time().time);
+    const float dt = w.time().delta_time;  // scaled: nothing moves while the game is paused
 
     boost_multiplier += (1 - boost_multiplier) * dt;
-    stunY += (0 - stunY) / 20;
+    step_kick(dt);
+    step_sway(w.time().time);
 
-    if (Noise) {
-        const float r1 = static_cast<float>(w.random().range(-10, 10));
-        const float r2 = static_cast<float>(w.random().range(-10, 10));
-        noisedeltaX += scale * ((noiseX * std::cos(t) * r1 / 5) - noisedeltaX) / 100;
-        noisedeltaY += scale * ((noiseY * std::sin(t) * r2 / 5) - noisedeltaY) / 100;
-    } else {
-        noisedeltaX = 0;
-        noisedeltaY = 0;
-    }
-
-    rotationXtemp +=
-        mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;
-    rotationYtemp +=
-        mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal;
-    rotationX += (rotationXtemp - rotationX) / delayMouse * scale;
-    rotationY += (rotationYtemp - rotationY) / delayMouse * scale;
+    rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult;
+    rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult;
+    const float kept = left_after(delayMouse > 1 ? 1 - 1 / delayMouse : 0, dt);
+    rotationX = rotationXtemp + (rotationX - rotationXtemp) * kept;
+    rotationY = rotationYtemp + (rotationY - rotationYtemp) * kept;
     if (rotationX >= 360 || rotationX <= -360) {
         rotationX = 0;
         rotationXtemp = 0;
@@ -102,18 +102,70 @@ void FPSController::update() {
     rotationY = ClampAngle(rotationY, minimumY, maximumY);
     rotationYtemp = ClampAngle(rotationYtemp, minimumY, maximumY);
 
-    const Quat yaw = Quat::angle_axis(rotationX, Vec3::up());
-    const Quat pitch = Quat::angle_axis(rotationY + stunY, Vec3{-1, 0, 0});
+    // The sway and the kick on the drawn view; the aim stays at rotationX, rotationY.
+    const Quat yaw = Quat::angle_axis(rotationX + noisedeltaX, Vec3::up());
+    const Quat pitch = Quat::angle_axis(rotationY + noisedeltaY + stunY, Vec3{-1, 0, 0});
     turned_object()->transform().set_local_rotation(originalRotation * yaw * pitch);
 
-    breathHolderVal += (breathHolderValtarget - breathHolderVal) / 10;
+    breathHolderVal =
+        breathHolderValtarget + (breathHolderVal - breathHolderValtarget) * left_after(0.9f, dt);
 
+    step_shake(dt);
     if (engine::GameObject* cam = FPSCamera.get()) {
         const Vec3 angles = cam->transform().euler_angles();
         rotationDif = angles - lastRotation;
         lastRotation = angles;
         positionDif = cam->transform().local_position() - localCameraPositionTemp;
     }
+}
+
+// A slow figure of two sines a side with phases drawn as the scope comes up, grown in over
+// kSwayGrowTime: bounded by the noise, centred on the aim point and a function of game
+// time alone.
+void FPSController::step_sway(double t) {
+    if (!Noise) {
+        swaying_ = false;
+        noisedeltaX = 0;
+        noisedeltaY = 0;
+        return;
+    }
+    if (!swaying_) {
+        swaying_ = true;
+        sway_since_ = t;
+        for (float& p : sway_phase_)
+            p = world().random().range(0.0f, 2 * kPi);
+    }
+    const float grown = 1 - std::exp(-static_cast<float>(t - sway_since_) / kSwayGrowTime);
+    const float reach = kSwayDegrees * breathHolderVal * grown;
+    const auto wave = [t](double rate, float phase) {
+        return static_cast<float>(std::sin(rate * t + phase));
+    };
+    noisedeltaX =
+        noiseX * reach * (0.7f * wave(0.9, sway_phase_[0]) + 0.3f * wave(2.3, sway_phase_[1]));
+    noisedeltaY =
+        noiseY * reach * (0.7f * wave(1.3, sway_phase_[2]) + 0.3f * wave(3.1, sway_phase_[3]));
+}
+
+// A critically damped return to 0, stepped exactly for any frame time.
+void FPSController::step_kick(float dt) {
+    if (dt <= 0) return;
+    const float fade = std::exp(-dt / kKickTime);
+    const float b = stunSpeed + stunY / kKickTime;
+    stunY = (stunY + b * dt) * fade;
+    stunSpeed = (stunSpeed - b * dt / kKickTime) * fade;
+}
+
+// The offset dies away and the camera follows it, each with kShakeTime: a short jolt that
+// is level again within half a second.
+void FPSController::step_shake(float dt) {
+    engine::GameObject* cam = FPSCamera.get();
+    if (!cam) return;
+    if (dt > 0) {
+        const float fade = std::exp(-dt / kShakeTime);
+        cameraShake = (cameraShake + localCameraRotationOffset * (dt / kShakeTime)) * fade;
+        localCameraRotationOffset = localCameraRotationOffset * fade;
+    }
+    cam->transform().set_local_rotation(localCameraRotationTemp * Quat::euler(cameraShake));
 }
 
 void FPSController::fixed_update() {
@@ -132,21 +184,25 @@ void FPSController::fixed_update() {
         amp = 1;
     }
     const float k = engine::clamp01(3 * dt);
-    localCameraRotationOffset = engine::lerp(localCameraRotationOffset, Vec3{}, k);
     const Vec3 bob{amp * 0.2f * std::sin(freq * 5 * t), amp * 0.3f * std::cos(freq * 10 * t), 0};
     engine::Transform& ct = cam->transform();
     ct.set_local_position(engine::lerp(ct.local_position(), localCameraPositionTemp + bob, k));
-    const Quat goal =
-        Quat::euler(localCameraRotationTemp.euler_angles() + localCameraRotationOffset);
-    ct.set_local_rotation(engine::slerp(ct.local_rotation(), goal, k));
 }
 
 void FPSController::CameraForceRotation(Vec3 axis) {
     localCameraRotationOffset = axis;
 }
 
+// Adds to a kick under way. Through the scope the same kick covers the same distance on the
+// screen as without it, so the target stays in the scope's picture.
 void FPSController::Stun(float val) {
-    stunY = val;
+    float scale = 1;
+    if (engine::Camera* cam = view_camera()) {
+        const float half = kPi / 360;
+        scale = std::tan(cam->field_of_view * half) / std::tan(kKickFieldOfView * half);
+    }
+    // From rest, a kick of this speed tops out at val x scale after kKickTime.
+    stunSpeed += val * scale * std::exp(1.0f) / kKickTime;
 }
 
 void FPSController::Holdbreath(float val) {

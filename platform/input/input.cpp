@@ -137,7 +137,7 @@ void Input::begin_frame() {
         switch (e.type) {
             case State::Type::Down:
                 if (!t) {
-                    touches_.push_back({e.finger, TouchPhase::Began, p, {}});
+                    touches_.push_back({e.finger, TouchPhase::Began, p, {}, ++presses_});
                 } else if (t->phase == TouchPhase::Began || finished(t->phase)) {
                     defer();
                 } else if (!(p == t->position)) {

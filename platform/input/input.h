@@ -23,6 +23,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
     Vec2 position;        // pixels, origin at the bottom-left as phones report them
     Vec2 delta_position;  // since the last frame
+    // Counts the presses: a finger lifted and put down again is a new press with a new
+    // number, though its finger id is the same (the mouse is always finger 0).
+    std::uint64_t press = 0;
 };
 
 // Window size in pixels; the widgets scale from the reference 1280x800.
@@ -85,6 +88,7 @@ class Input {
     std::vector<Touch> touches_;
     std::string frame_text_;
     std::uint64_t frame_ = 0;
+    std::uint64_t presses_ = 0;  // never reset, so an old press number is never reused
     std::unique_ptr<State> state_;
 };
 

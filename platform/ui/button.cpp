@@ -21,10 +21,24 @@ void Button::reflect(Reflect<Button>& r) {
     r.field("on_click", &Button::on_click);
 }
 
-bool Button::held() const {
-    if (finger_ < 0 || !interactable) return false;
+namespace {
+const Input& ui_input() {
     const UiSystem* ui = UiSystem::current();
-    const Touch* t = (ui ? ui->input() : Input::instance()).find_touch(finger_);
+    return ui ? ui->input() : Input::instance();
+}
+}  // namespace
+
+const Touch* Button::pressing_touch() const {
+    if (finger_ < 0) return nullptr;
+    const Touch* t = ui_input().find_touch(finger_);
+    if (!t || t->press != press_) return nullptr;
+    if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Cancelled) return nullptr;
+    return t;
+}
+
+bool Button::held() const {
+    if (!interactable) return false;
+    const Touch* t = pressing_touch();
     if (!t) return false;
     UiFrame f;
     return compute_ui_frame(game_object(), f) && f.contains_screen_point(t->position);
@@ -35,7 +49,10 @@ void Button::click() {
 }
 
 void Button::on_pointer_down(const PointerEvent& e) {
-    if (interactable) finger_ = e.finger;
+    if (!interactable) return;
+    const Touch* t = ui_input().find_touch(e.finger);
+    finger_ = e.finger;
+    press_ = t ? t->press : 0;
 }
 
 void Button::on_pointer_up(const PointerEvent& e) {
@@ -47,7 +64,8 @@ void Button::on_pointer_click(const PointerEvent&) {
 }
 
 void Button::on_disable() {
-    finger_ = -1;
+    // The press is kept: the finger's release goes unseen while the button is hidden, and
+    // the press number tells a later press of the same finger from this one.
     if (Graphic* g = target()) {
         g->set_state_tint(Color::white());
         g->set_state_texture(nullptr);

@@ -1,11 +1,15 @@
 #pragma once
 // `Button`: a tap on it runs its on_click calls; while a finger holds it (and stays over it)
-// held() is true, for buttons that repeat while held. Its look follows its state on its
-// target graphic (by default the graphic on its own object): a colour tint, or a sprite
-// swap. `EventTrigger`: named messages on pointer down, up, click and drags of any graphic.
+// held() is true, for buttons that repeat while held. The press outlives the button being
+// hidden and shown again: while the finger that pressed it stays down, it holds it still. Its look
+// follows its state on its target graphic (by default the graphic on its own object): a colour
+// tint, or a sprite swap. `EventTrigger`: named messages on pointer down, up, click and drags of
+// any graphic.
 
+#include <cstdint>
 #include <string>
 
+#include "platform/input/input.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object_ref.h"
 #include "platform/ui/pointer.h"
@@ -34,8 +38,8 @@ class Button : public Component, public PointerHandler {
     // A finger pressed this button and is still down over it.
     bool held() const;
     // A finger pressed this button and is still down, wherever it is now.
-    bool pressed() const { return finger_ >= 0; }
-    int pressed_finger() const { return finger_; }
+    bool pressed() const { return pressing_touch() != nullptr; }
+    int pressed_finger() const { return pressed() ? finger_ : -1; }
     // Runs on_click as a tap would (when interactable and active).
     void click();
 
@@ -50,7 +54,10 @@ class Button : public Component, public PointerHandler {
 
   private:
     Graphic* target() const;
+    // This frame's touch of the press that began on this button, if it is still down.
+    const Touch* pressing_touch() const;
     int finger_ = -1;
+    std::uint64_t press_ = 0;
 };
 
 class EventTrigger : public Component, public PointerHandler {

@@ -1,6 +1,8 @@
 // The gun: fire rate, the ammunition cycle, hit classification and damage, the miss
 // penalty, the golden-bullet decision and the scope's field of view.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "shooting_fixture.h"
@@ -248,8 +250,14 @@ TEST_F(ShootTest, RecoilKickDecaysAndTheViewHoldsStillWithoutTheScope) {
     make_player(Kind::BoltAction);
     frames(2);
     rig->Stun(10);
-    frames(20);
-    EXPECT_NEAR(rig->stunY, 10 * std::pow(0.95f, 20), 0.01);
+    // The kick rises to 10 degrees on the 60-degree view and is gone within half a second.
+    float top = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        top = std::max(top, rig->stunY);
+    }
+    EXPECT_NEAR(top, 10, 0.3);
+    EXPECT_LT(std::fabs(rig->stunY), 0.1f);
     EXPECT_EQ(rig->noisedeltaX, 0);
     EXPECT_EQ(rig->noisedeltaY, 0);
     frames(300);
