@@ -54,7 +54,7 @@ void DevPanel::draw(UiPainter& painter, FontLibrary& fonts) {
     drawn_ = visible ? used_ : 0;
     if (drawn_ == 0) return;
     if (font_ == -2) font_ = fonts.font_id("");
-    const float s = canvas_scale_factor(Screen::width, Screen::height, {1280, 800}, 0.5f);
+    const float s = canvas_scale_factor(Screen::width, Screen::height, {1280, 800}, kMatchByShape);
     const float screen_h = static_cast<float>(Screen::height);
     const Texture& atlas = fonts.atlas();
     const Affine2 identity;

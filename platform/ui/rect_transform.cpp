@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input/input.h"
@@ -16,9 +17,12 @@ void UiCanvas::reflect(Reflect<UiCanvas>& r) {
 
 float canvas_scale_factor(int width, int height, Vec2 reference, float match) {
     if (width <= 0 || height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    const float sw = static_cast<float>(width) / reference.x;
+    const float sh = static_cast<float>(height) / reference.y;
+    if (match < 0) return std::min(sw, sh);
     float m = clamp01(match);
-    float lw = std::log2(static_cast<float>(width) / reference.x);
-    float lh = std::log2(static_cast<float>(height) / reference.y);
+    float lw = std::log2(sw);
+    float lh = std::log2(sh);
     return std::exp2((1 - m) * lw + m * lh);
 }
 

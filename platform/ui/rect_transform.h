@@ -4,11 +4,16 @@
 // A `UiCanvas` marks the root of a widget tree (the outermost one counts; one inside
 // another is laid out as an ordinary child). Widgets are placed in reference units: the
 // canvas is `reference_resolution` (1280x800) units big, give or take the screen's shape,
-// and one unit is `scale` screen pixels, where
+// and one unit is `scale` screen pixels. By default the scale follows the screen's shape so
+// that the whole reference canvas fits inside the screen:
+//     scale = min(W / ref_w, H / ref_h)
+// (a wider screen than 16:10 matches the height and gets more units across, a narrower one
+// matches the width and gets more units up). So at 1280x800 a unit is a pixel; at 2560x1600
+// two; at 1920x1080 1.35, with the canvas 1422x800 units; at 1600x1200 1.25, with the canvas
+// 1280x960. A canvas may instead set a fixed `match` from 0 to 1:
 //     scale = 2 ^ ((1 - match) * log2(W / ref_w) + match * log2(H / ref_h))
-// (match 0 follows the width, 1 the height, 0.5 - the default - the geometric mean). So at
-// 1280x800 a unit is a pixel; at 2560x1600 two; at 1920x1080 about 1.42, with the canvas
-// 1349x759 units.
+// (0 follows the width, 1 the height, 0.5 the geometric mean), which cuts off the edges of
+// the reference canvas on a screen of another shape.
 //
 // A `RectTransform` places its object inside its parent's rectangle: the anchors (0..1 of
 // the parent) give a reference point or a stretched span, `size` is added to that span,
@@ -23,11 +28,15 @@
 
 namespace engine {
 
+// A canvas `match` below 0: the width or the height, whichever keeps the reference canvas
+// inside the screen.
+inline constexpr float kMatchByShape = -1.0f;
+
 class UiCanvas : public Component {
   public:
     int sort_order = 0;  // lower draws first (further back)
     Vec2 reference_resolution{1280, 800};
-    float match = 0.5f;             // 0: match the width, 1: the height
+    float match = kMatchByShape;    // below 0: by the shape; 0: match the width; 1: the height
     bool scale_with_screen = true;  // false: one unit is one pixel
 
     static void reflect(Reflect<UiCanvas>& r);

@@ -189,7 +189,7 @@ UiSystem::Pointer* UiSystem::find_pointer(int finger) {
 
 float UiSystem::drag_threshold_pixels() const {
     return kDragThresholdUnits *
-           canvas_scale_factor(Screen::width, Screen::height, {1280, 800}, 0.5f);
+           canvas_scale_factor(Screen::width, Screen::height, {1280, 800}, kMatchByShape);
 }
 
 void UiSystem::begin_pointer(const Touch& t) {

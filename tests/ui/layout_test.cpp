@@ -30,6 +30,25 @@ TEST(CanvasScaler, MatchesWidthAndHeightHalfway) {
     EXPECT_FLOAT_EQ(canvas_scale_factor(0, 800, ref, 0.5f), 1.0f);          // no window yet
 }
 
+// By the screen's shape (a canvas's default) the whole reference canvas fits the screen.
+TEST(CanvasScaler, ByShapeKeepsTheReferenceCanvasInside) {
+    const Vec2 ref{1280, 800};
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {
+        {1280, 800, 1.0f},   {2560, 1600, 2.0f}, {1920, 1080, 1.35f}, {2560, 1080, 1.35f},
+        {1600, 1200, 1.25f}, {1024, 576, 0.72f}, {1366, 768, 0.96f},  {800, 800, 0.625f},
+    };
+    for (const Case& c : cases) {
+        const float s = canvas_scale_factor(c.w, c.h, ref, kMatchByShape);
+        EXPECT_NEAR(s, c.scale, 1e-5f) << c.w << "x" << c.h;
+        EXPECT_GE(static_cast<float>(c.w) / s, ref.x - 1e-2f) << c.w << "x" << c.h;
+        EXPECT_GE(static_cast<float>(c.h) / s, ref.y - 1e-2f) << c.w << "x" << c.h;
+    }
+}
+
 class Layout : public UiTest {};
 
 TEST_F(Layout, CornerAnchoredAndStretchedRectsFollowTheScreen) {
@@ -57,8 +76,8 @@ TEST_F(Layout, CornerAnchoredAndStretchedRectsFollowTheScreen) {
     expect_rect(icon.get_component<RectTransform>()->screen_rect(), 2420, 1510, 40, 40);
 
     Screen::width = 1920;
-    Screen::height = 1080;  // a wider screen: the corner stays in the corner
-    const float s = std::sqrt(1.5f * 1.35f);
+    Screen::height = 1080;  // a wider screen: the height decides, the corner stays in the corner
+    const float s = 1.35f;
     Rect r = prt->screen_rect();
     EXPECT_NEAR(r.xmax(), 1920 - 10 * s, 1e-2f);
     EXPECT_NEAR(r.ymax(), 1080 - 10 * s, 1e-2f);
