@@ -38,6 +38,18 @@ bool to_number(const std::string& s, long long& out) {
     return true;
 }
 
+// "1024x576": both at least 1 and at most 16384.
+bool to_size(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    long long a = 0, b = 0;
+    if (x == std::string::npos || !to_number(s.substr(0, x), a) || !to_number(s.substr(x + 1), b))
+        return false;
+    if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
 // The folder of the running binary; argv[0] alone names the current folder when the game is
 // started through PATH.
 std::filesystem::path executable_dir(const char* argv0) {
@@ -87,6 +99,8 @@ std::string help_text(const GameHooks& hooks) {
         "  --prefs FILE      preference store file (default: the user's data folder)\n"
         "  --dump            at exit print a JSON summary to stdout\n"
         "  --screenshot FILE write a PNG of the last frame (with a window)\n"
+        "  --window WxH      the window's size (default: as large as fits the screen, at\n"
+        "                    most 1280x800); headless, the screen size the widgets fit\n"
         "  --content DIR     content folder\n"
         "  --verbose         informational log lines on stderr too\n"
         "  --offline         play as if the device had no network (no request is sent)\n"
@@ -145,6 +159,11 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
             if (!value(out.screenshot)) return false;
         } else if (a == "--content") {
             if (!value(out.content_dir)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            if (!to_size(v, out.window_width, out.window_height)) {
+                return error = "--window wants a size such as 1280x720", false;
+            }
         } else {
             int used = hooks.parse_option ? hooks.parse_option(args, i) : 0;
             if (used < 0) {
@@ -208,6 +227,11 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
         WindowFrontend::Options wo;
         wo.allow_offscreen = !opts.screenshot.empty();
         wo.vsync = opts.screenshot.empty();
+        if (opts.window_width > 0) {
+            wo.width = opts.window_width;
+            wo.height = opts.window_height;
+            wo.exact_size = true;
+        }
         std::string why;
         window = WindowFrontend::open(wo, why);
         if (!window) {
@@ -221,6 +245,10 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     if (hooks.adjust_options) hooks.adjust_options(opts);
     if (opts.offline) net::Http::instance().set_online(false);
     if (opts.headless && opts.frames < 0) opts.frames = kDefaultHeadlessFrames;
+    if (opts.headless && opts.window_width > 0) {
+        Screen::width = opts.window_width;
+        Screen::height = opts.window_height;
+    }
 
     Prefs::set_instance(
         std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::default_path() : opts.prefs));

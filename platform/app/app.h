@@ -24,6 +24,10 @@ struct AppOptions {
     std::string content_dir;
     bool verbose = false;  // informational log lines on stderr too
     bool offline = false;  // the network reads as unreachable: no request is sent
+    // --window WxH: the window's size as asked (0: as large as fits the screen, at most
+    // 1280x800); a headless run lays its widgets out for a screen of that size.
+    int window_width = 0;
+    int window_height = 0;
 };
 
 struct OptionHelp {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/input/input.h"
@@ -63,7 +64,34 @@ bool is_headless_driver(const std::string& d) {
     return d == "offscreen" || d == "dummy";
 }
 
+// The smallest window a person can drag it to; the widgets shrink with it down to this.
+constexpr int kMinWidth = 480;
+constexpr int kMinHeight = 300;
+// Frames in which a frame told late by the window manager still refits the window.
+constexpr int kRefitFrames = 120;
+
 }  // namespace
+
+DesktopRect fit_window(const DesktopRect& usable, const WindowBorders& frame, int want_w,
+                       int want_h, bool exact) {
+    const int room_w = std::max(usable.w - frame.left - frame.right, 1);
+    const int room_h = std::max(usable.h - frame.top - frame.bottom, 1);
+    int w = std::max(want_w, 1);
+    int h = std::max(want_h, 1);
+    if (!exact) {
+        w = std::min(w, room_w);
+        h = std::min(h, room_h);
+        // 16:10 to 16:9: a wider box gives up width, a narrower one height.
+        if (w * 9 > h * 16) w = std::max(h * 16 / 9, 1);
+        if (w * 10 < h * 16) h = std::max(w * 10 / 16, 1);
+    }
+    DesktopRect r;
+    r.w = w;
+    r.h = h;
+    r.x = usable.x + frame.left + std::max((room_w - w) / 2, 0);
+    r.y = usable.y + frame.top + std::max((room_h - h) / 2, 0);
+    return r;
+}
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& o, std::string& why) {
     // SDL falls back to its offscreen driver when there is no display; a window there is
@@ -86,18 +114,33 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& o, std::stri
     so.title = o.title;
     so.width = o.width;
     so.height = o.height;
+    so.min_width = std::min(kMinWidth, o.width);
+    so.min_height = std::min(kMinHeight, o.height);
     so.vsync = o.vsync;
     so.hidden = is_headless_driver(driver);
     std::unique_ptr<WindowFrontend> f(new WindowFrontend());
+    f->options_ = o;
+    // An offscreen window has no screen to fit; a shown one fits the first display, first
+    // as if it had no frame (none without a window manager).
+    if (!so.hidden && GlSurface::usable_area(0, f->usable_)) {
+        f->fitted_ = fit_window(f->usable_, {}, o.width, o.height, o.exact_size);
+        so.x = f->fitted_.x;
+        so.y = f->fitted_.y;
+        so.width = f->fitted_.w;
+        so.height = f->fitted_.h;
+        f->refits_left_ = kRefitFrames;
+    }
     f->surface_ = GlSurface::open(so, why);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the surface holds video from here on
     if (!f->surface_) return nullptr;
+    f->refit();
     f->renderer_ = GlRenderer::create(GlSurface::loader(), f->surface_->profile(), why);
     if (!f->renderer_) {
         why = "the renderer did not start: " + why;
         return nullptr;
     }
-    f->update_screen_size();
+    f->update_screen_size(false);
+    f->update_pointer_scale();
     SDL_DisableScreenSaver();
     f->sleep_allowed_ = Screen::sleep_allowed;
     // A window a person sees has the system's clipboard and browser; an offscreen one has not.
@@ -128,13 +171,41 @@ void WindowFrontend::detach() {
     system_.reset();
 }
 
-void WindowFrontend::update_screen_size() {
+bool WindowFrontend::update_screen_size(bool log) {
     int w = 0, h = 0;
     surface_->drawable_size(w, h);
-    if (w > 0 && h > 0) {
-        Screen::width = w;
-        Screen::height = h;
+    if (w <= 0 || h <= 0 || (w == Screen::width && h == Screen::height)) return false;
+    Screen::width = w;
+    Screen::height = h;
+    update_pointer_scale();
+    if (log) Log::info("window: " + std::to_string(w) + "x" + std::to_string(h));
+    return true;
+}
+
+void WindowFrontend::update_pointer_scale() {
+    int win_w = 1, win_h = 1;
+    SDL_GetWindowSize(surface_->window(), &win_w, &win_h);
+    // Mouse positions come in window points; the game works in drawable pixels.
+    pointer_sx_ = static_cast<float>(Screen::width) / static_cast<float>(std::max(win_w, 1));
+    pointer_sy_ = static_cast<float>(Screen::height) / static_cast<float>(std::max(win_h, 1));
+}
+
+void WindowFrontend::refit() {
+    if (refits_left_ <= 0) return;
+    --refits_left_;
+    WindowBorders frame;
+    if (surface_->fullscreen() || !surface_->borders(frame) || frame == fitted_frame_) return;
+    // A window the person (or the window manager) has sized already keeps its size.
+    const DesktopRect now = surface_->placement();
+    if (now.w != fitted_.w || now.h != fitted_.h) {
+        refits_left_ = 0;
+        return;
     }
+    fitted_frame_ = frame;
+    fitted_ = fit_window(usable_, frame, options_.width, options_.height, options_.exact_size);
+    surface_->place(fitted_);
+    Log::info("window: fitted to " + std::to_string(fitted_.w) + "x" + std::to_string(fitted_.h) +
+              " inside its frame");
 }
 
 int WindowFrontend::finger_slot(std::int64_t sdl_finger, bool allocate) {
@@ -154,11 +225,7 @@ int WindowFrontend::finger_slot(std::int64_t sdl_finger, bool allocate) {
 
 bool WindowFrontend::pump_events() {
     bool open = true;
-    int win_w = 1, win_h = 1;
-    SDL_GetWindowSize(surface_->window(), &win_w, &win_h);
-    // Mouse positions come in window points; the game works in drawable pixels.
-    const float sx = static_cast<float>(Screen::width) / static_cast<float>(std::max(win_w, 1));
-    const float sy = static_cast<float>(Screen::height) / static_cast<float>(std::max(win_h, 1));
+    refit();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -168,7 +235,8 @@ bool WindowFrontend::pump_events() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED) {
-                    update_screen_size();
+                    update_screen_size(true);
+                    update_pointer_scale();
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Screen::focused = false;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Screen::focused = true;
@@ -200,13 +268,13 @@ bool WindowFrontend::pump_events() {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
                 mouse_down_ = true;
-                Input::instance().pointer_down(0, static_cast<float>(e.button.x) * sx,
-                                               static_cast<float>(e.button.y) * sy);
+                Input::instance().pointer_down(0, static_cast<float>(e.button.x) * pointer_sx_,
+                                               static_cast<float>(e.button.y) * pointer_sy_);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
-                Input::instance().pointer_move(0, static_cast<float>(e.motion.x) * sx,
-                                               static_cast<float>(e.motion.y) * sy);
+                Input::instance().pointer_move(0, static_cast<float>(e.motion.x) * pointer_sx_,
+                                               static_cast<float>(e.motion.y) * pointer_sy_);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -214,8 +282,8 @@ bool WindowFrontend::pump_events() {
                     break;
                 }
                 mouse_down_ = false;
-                Input::instance().pointer_up(0, static_cast<float>(e.button.x) * sx,
-                                             static_cast<float>(e.button.y) * sy);
+                Input::instance().pointer_up(0, static_cast<float>(e.button.x) * pointer_sx_,
+                                             static_cast<float>(e.button.y) * pointer_sy_);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -239,6 +307,8 @@ bool WindowFrontend::pump_events() {
                 break;
         }
     }
+    // A size change that came without its event (or between two) is taken up here too.
+    update_screen_size(true);
     if (Screen::pointer_locked != pointer_locked_) {
         pointer_locked_ = Screen::pointer_locked;
         SDL_SetRelativeMouseMode(pointer_locked_ ? SDL_TRUE : SDL_FALSE);

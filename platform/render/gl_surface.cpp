@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -49,8 +51,9 @@ std::unique_ptr<GlSurface> GlSurface::open(const SurfaceOptions& o, std::string&
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        s->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+        const int x = o.x == SurfaceOptions::kCentred ? SDL_WINDOWPOS_CENTERED : o.x;
+        const int y = o.y == SurfaceOptions::kCentred ? SDL_WINDOWPOS_CENTERED : o.y;
+        s->window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height, flags);
         if (!s->window_) {
             error = std::string("no window: ") + SDL_GetError();
             return nullptr;
@@ -68,6 +71,9 @@ std::unique_ptr<GlSurface> GlSurface::open(const SurfaceOptions& o, std::string&
     if (!s->context_) {
         error = "no OpenGL context (" + tried + ")";
         return nullptr;
+    }
+    if (o.min_width > 0 && o.min_height > 0) {
+        SDL_SetWindowMinimumSize(s->window_, o.min_width, o.min_height);
     }
     SDL_GL_MakeCurrent(s->window_, s->context_);
     if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -90,9 +96,52 @@ void GlSurface::swap() {
 }
 
 void GlSurface::set_fullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (covering_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        place(windowed_);
+        covering_ = fullscreen_ = false;
+        return;
+    }
+    // A window manager frames the window and takes the fullscreen request. With none (bare X)
+    // nothing would carry the request out, and SDL would go on believing in a size the
+    // window never got; the window covers its display itself instead.
+    WindowBorders frame;
+    SDL_Rect display;
+    if (on && (!borders(frame) || frame == WindowBorders{}) &&
+        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) == 0) {
+        windowed_ = placement();
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        place({display.x, display.y, display.w, display.h});
+        covering_ = fullscreen_ = true;
+        return;
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
         fullscreen_ = on;
     }
+}
+
+DesktopRect GlSurface::placement() const {
+    DesktopRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    return r;
+}
+
+void GlSurface::place(const DesktopRect& r) {
+    SDL_SetWindowSize(window_, r.w, r.h);
+    SDL_SetWindowPosition(window_, r.x, r.y);
+}
+
+bool GlSurface::borders(WindowBorders& out) const {
+    return SDL_GetWindowBordersSize(window_, &out.top, &out.left, &out.bottom, &out.right) == 0;
+}
+
+bool GlSurface::usable_area(int index, DesktopRect& out) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(index, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+    out = {r.x, r.y, r.w, r.h};
+    return true;
 }
 
 }  // namespace engine

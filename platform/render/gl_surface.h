@@ -14,10 +14,27 @@ struct SDL_Window;
 
 namespace engine {
 
+// A rectangle of the desktop in window points (SDL's screen coordinates).
+struct DesktopRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const DesktopRect&) const = default;
+};
+
+// The window manager's frame round a window's client area, in window points.
+struct WindowBorders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const WindowBorders&) const = default;
+};
+
 struct SurfaceOptions {
+    static constexpr int kCentred = -0x10000;
     std::string title = "sniper";
     int width = 1280;
     int height = 800;
+    int x = kCentred;  // the client area's top-left corner on the desktop
+    int y = kCentred;
+    int min_width = 0;  // the smallest size a person can drag the window to
+    int min_height = 0;
     bool hidden = false;
     bool resizable = true;
     bool vsync = true;
@@ -39,6 +56,14 @@ class GlSurface {
     void swap();
     void set_fullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    // The client area's size and place on the desktop, in window points.
+    DesktopRect placement() const;
+    void place(const DesktopRect& r);
+    // The frame the window manager drew round the window; false when the driver cannot tell
+    // (all zero: no frame, or none reported yet).
+    bool borders(WindowBorders& out) const;
+    // The part of display `index` that windows may use: the desktop less its panels and docks.
+    static bool usable_area(int index, DesktopRect& out);
     // Resolves GL entry points of the current context.
     static gl::ProcLoader loader();
     // The video driver SDL chose ("x11", "wayland", "offscreen", ...).
@@ -50,6 +75,8 @@ class GlSurface {
     void* context_ = nullptr;
     GlProfile profile_ = GlProfile::Core33;
     bool fullscreen_ = false;
+    bool covering_ = false;  // "fullscreen" as a frameless window over the display
+    DesktopRect windowed_;   // where a covering window goes back to
 };
 
 }  // namespace engine
