@@ -308,6 +308,9 @@ void Gun::Shoot() {
     AimHit hit;
     bool got = false;
     if (cam) {
+        // The screen's centre now: the window may have changed size since the level began.
+        screen_width_mid = static_cast<float>(engine::Screen::width / 2);
+        screen_height_mid = static_cast<float>(engine::Screen::height / 2);
         AimView view{cam->transform().position(), cam->transform().rotation(), cam->field_of_view,
                      cam->near_clip};
         got = cast_aim_ray(view, engine::Vec2{screen_width_mid, screen_height_mid}, kRange,
