@@ -51,6 +51,7 @@ LOADING, LOADING_CAPTION, LOADING_PERCENT, LOADING_BAR_BG, LOADING_BAR = 70, 71,
 LEVEL_SELECTION_IDS = range(500, 600)
 STORE_IDS = range(800, 900)  # the store panel's own objects
 
+from ui_parts import above_banner
 from ui_words import ARABIC_INDEX, ENGLISH_INDEX
 from ui_words import changer
 
@@ -289,7 +290,7 @@ def settings_panel():
         button(ARABIC, "ArabicButton", (0.5, 0.5), (230, -180), (160, 60), "ARABIC",
                call("set_language", ARABIC_INDEX, target=ARABIC, component="language_changer"), font=22,
                extra=[{"type": "language_changer", "texts": [], "mirror": True}]),
-        button(SETTINGS_BACK, "BackButton", (0.5, 0.5), (0, -290), (260, 76), "BACK",
+        button(SETTINGS_BACK, "BackButton", (0.5, 0.5), (0, above_banner(76)), (260, 76), "BACK",
                call("back_of_setting_pressed"), color=BUTTON_GO),
     ], extra=[{"type": "sensitivity_value", "sen_slider": ref(SENSITIVITY)}])
 

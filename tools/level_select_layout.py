@@ -21,7 +21,7 @@ import sys
 
 import weapon_layout
 from hud_layout import fill_parent, image, rect, ref
-from ui_parts import check_ids
+from ui_parts import ABOVE_BANNER, check_ids
 from ui_words import captioned
 
 # The menu object whose main_menu_1 the buttons call (gen_menus.py owns it).
@@ -33,6 +33,7 @@ COLUMNS = 5
 ROW_STEP, COLUMN_STEP = 175, 190
 BUTTON_SIZE = 150
 MARK_FROM_TOP = 100            # the current row's place below the list's top edge
+LIST_BELOW_TOP = 216           # the list's top edge below the screen's top (under the tabs)
 
 # ---- ids (500-599) ----
 PANEL, TITLE, BACK = 500, 501, 502
@@ -118,7 +119,12 @@ def level_list():
     drag_end = [call("EndDrag", target=LIST, component="ScrollRectSnap_vertical")]
     return {"id": LIST, "name": "LevelList",
             "components": [
-                rect((0.5, 0), (0, 24), (1040, 560), (0.5, 0)), image(LIST_BACK),
+                # From just above the banner to a fixed way below the screen's top, so a
+                # taller screen shows more rows.
+                {"type": "RectTransform", "anchor_min": [0.5, 0], "anchor_max": [0.5, 1],
+                 "pivot": [0.5, 0], "anchored_position": [0, ABOVE_BANNER],
+                 "size": [1040, -(ABOVE_BANNER + LIST_BELOW_TOP)]},
+                image(LIST_BACK),
                 {"type": "RectMask"},
                 {"type": "ScrollView", "content": ref(CONTENT), "horizontal": False,
                  "vertical": True, "movement": 0, "inertia": False},

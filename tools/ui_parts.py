@@ -4,6 +4,18 @@ texts. It imports nothing of the game's tools, so any of them can use it."""
 
 TEXT = "#ffffff"
 
+# The makers' banner bar (tools/custom_ads_layout.py) takes the bottom 78 units of the screen
+# in the menus; their lowest controls stay above it, their lower edge at least this high.
+ABOVE_BANNER = 84
+REFERENCE_HEIGHT = 800
+
+
+def above_banner(height):
+    """The y, from the middle of the screen, of the centre of a control `height` units tall
+    whose lower edge sits just above the banner bar."""
+    y = -REFERENCE_HEIGHT / 2 + ABOVE_BANNER + height / 2
+    return int(y) if y == int(y) else y
+
 
 def ref(i):
     return {"ref": i}

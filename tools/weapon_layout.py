@@ -27,7 +27,7 @@ import sys
 import rifles
 from hud_layout import BUTTON, BUTTON_GO, CARD, GOLD, TEXT
 from hud_layout import fill_parent, image, rect, ref, text
-from ui_parts import check_ids
+from ui_parts import above_banner, check_ids
 from ui_words import captioned
 
 FIRST_ID, LAST_ID = 3000, 3999
@@ -39,6 +39,7 @@ BAR_FILL = "#4caf50"
 BUY = "#b8860be8"
 DIM_TEXT = "#ffffff80"
 SCREEN = "weapon_selection"
+BOTTOM_ROW = above_banner(72)  # the pages' BACK, STORE, UPGRADE and NEXT, clear of the banner
 
 ROWS = [("damage", "DAMAGE", "DamageRow"), ("clipsize", "CLIP SIZE", "ClipSizeRow"),
         ("stability", "STABILITY", "StabilityRow")]
@@ -209,7 +210,7 @@ def upgrade_page(ids, notice):
     obj = {"id": page, "name": "UpgradePage", "active": False, "components": [fill_parent()],
            "children": [label("Title", (0, 270), (600, 60), "UPGRADE", 48),
                         *[g for _, g in groups],
-                        button(ids.take(), "BackButton", (0, -300), (260, 72), "BACK", on("back_of_upgrade"))]}
+                        button(ids.take(), "BackButton", (0, BOTTOM_ROW), (260, 72), "BACK", on("back_of_upgrade"))]}
     return obj, [None] + [ref(g["id"]) for _, g in groups]
 
 
@@ -222,10 +223,10 @@ def main_page(ids, cards):
             {"name": "Cards", "components": [rect((0.5, 0.5), (0, 10), (760, 450))], "children": cards},
             button(ids.take(), "PrevButton", (-470, 10), (100, 150), "<", on("prev_weapon_btn_click"), font=60),
             button(ids.take(), "NextButton", (470, 10), (100, 150), ">", on("next_weapon_btn_click"), font=60),
-            button(ids.take(), "BackButton", (-450, -300), (200, 72), "BACK", on("back_pressed")),
-            button(ids.take(), "StoreButton", (-220, -300), (200, 72), "STORE", on("open_store")),
-            button(ids.take(), "UpgradeButton", (60, -300), (260, 72), "UPGRADE", on("upgrade_weapon")),
-            button(ids.take(), "NextLevelButton", (400, -300), (260, 72), "NEXT", on("next_pressed"),
+            button(ids.take(), "BackButton", (-450, BOTTOM_ROW), (200, 72), "BACK", on("back_pressed")),
+            button(ids.take(), "StoreButton", (-220, BOTTOM_ROW), (200, 72), "STORE", on("open_store")),
+            button(ids.take(), "UpgradeButton", (60, BOTTOM_ROW), (260, 72), "UPGRADE", on("upgrade_weapon")),
+            button(ids.take(), "NextLevelButton", (400, BOTTOM_ROW), (260, 72), "NEXT", on("next_pressed"),
                    BUTTON_GO, 34),
         ]}
 
