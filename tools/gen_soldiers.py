@@ -618,7 +618,9 @@ def rig(uniform, trousers, helmet, model_components):
 def health_bar():
     return {
         "id": BAR, "name": "HealthBar", "position": [0, 2.2, 0], "scale": [0.2667, 1, 1],
-        "components": [{"type": "health_bar_controller", "fg_object": ref(BAR_FILL)}],
+        # The bar and the arrow are hidden while cover stands between the camera and him.
+        "components": [{"type": "health_bar_controller", "fg_object": ref(BAR_FILL)},
+                       {"type": "marker_cover_hider", "markers": [ref(BAR), ref(ARROW)]}],
         "children": [
             {"name": "HealthBarBack", "scale": [3, 0.1, 0.02],
              "components": [{"type": "MeshRenderer", "mesh": "box", "cast_shadows": False,

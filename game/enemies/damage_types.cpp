@@ -3,6 +3,7 @@
 #include "game/enemies/enemy_damage.h"
 #include "game/enemies/enemy_effect_controller.h"
 #include "game/enemies/enemy_parts.h"
+#include "game/enemies/marker_cover_hider.h"
 #include "game/weapon/golden_bullet_parts.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "platform/anim/anim.h"
@@ -24,7 +25,7 @@ void register_damage_types() {
                            enemy_properties, Arrow_disable, enemy_effect_controller,
                            curve_fadeout_image, golden_effect_controller, golden_bullet_setter,
                            golden_bullet_starter, golden_bullet_sounds, tint_fader,
-                           goBack_to_player>();
+                           goBack_to_player, marker_cover_hider>();
 }
 
 }  // namespace game
