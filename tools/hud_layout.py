@@ -20,6 +20,7 @@ import json
 import sys
 
 import audio_layout
+import hit_feedback_layout
 import promotion_layout
 import scenery_layout
 import gen_explosives
@@ -390,7 +391,8 @@ def hud_objects():
                    "components": [{"type": "store_item_controller", "jet": gen_explosives.JET,
                                    "player": ref(PLAYER), "gui_script": ref(INGAMEGUI)}]}
     share = {"id": SHARE_OBJ, "name": "Share", "components": [{"type": "Share"}]}
-    return promotion_layout.hook_hud([overlay, store_items, share], {"notice": 402, "analytics": 403})
+    feedback = hit_feedback_layout.hud_objects()  # drawn over the scope, under the panels
+    return promotion_layout.hook_hud([*feedback, overlay, store_items, share], {"notice": 402, "analytics": 403})
 
 
 def ingamegui_component():

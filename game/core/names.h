@@ -42,6 +42,7 @@ inline const engine::NameId dest_pos{"dest_pos"};
 inline const engine::NameId dest_pos_active{"dest_pos_active"};
 inline const engine::NameId enemy_soldier{"enemy_soldier"};
 inline const engine::NameId dead_soldier{"dead_soldier"};
+inline const engine::NameId hit_feedback{"hit_feedback"};
 
 // ---- what a shot, a blast or a projectile touched ----
 inline const engine::NameId head{"head"};
@@ -102,6 +103,8 @@ inline const engine::NameId do_not_move{"do_not_move"};
 inline const engine::NameId increase_speed{"increase_speed"};
 inline const engine::NameId hide_gun{"hide_gun"};
 inline const engine::NameId SwitchGun{"SwitchGun"};
+// Where the projectile that is about to hurt the player was fired from (a vector).
+inline const engine::NameId damage_from{"damage_from"};
 
 // ---- to the guns and their controls ----
 inline const engine::NameId Reload{"Reload"};
@@ -131,6 +134,11 @@ inline const engine::NameId open_store_panel_no{"open_store_panel_no"};
 inline const engine::NameId set_prev_panel{"set_prev_panel"};
 inline const engine::NameId back_pressed{"back_pressed"};
 inline const engine::NameId success_effect_completed{"success_effect_completed"};
+// To the shot feedback round the crosshair (tag "hit_feedback"): a hit, kill or head-shot
+// marker (int), the health a miss cost (int), where a hurting shot came from (vector).
+inline const engine::NameId show_hit_marker{"show_hit_marker"};
+inline const engine::NameId show_miss{"show_miss"};
+inline const engine::NameId show_damage_direction{"show_damage_direction"};
 inline const engine::NameId start_loading{"start_loading"};
 inline const engine::NameId start_loading_loaded{"start_loading_loaded"};
 // The weapon selection screen's: an upgrade row asks it to redraw the coins, an equip button

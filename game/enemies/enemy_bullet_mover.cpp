@@ -127,6 +127,7 @@ void enemy_bullet_mover::start() {
 
 void enemy_bullet_mover::launch() {
     launched_ = true;
+    origin_ = transform().position();
     player = engine::ObjectRef(world().find_with_tag(tag::Player));
     if (!is_rocket) damage = bullet_damage_for_level(GameManager::level_no, on_boat);
     face_target();
@@ -207,7 +208,7 @@ void enemy_bullet_mover::land() {
         game_object().send_message(msg::show_explosion);
         if (world().random().range(1, 5) == 3) {
             if (engine::GameObject* p = world().find_with_tag(tag::Player)) {
-                p->send_message(msg::make_damage, engine::Value(kRocketLandingDamage));
+                hurt(*p, kRocketLandingDamage, false);
             }
         }
     }
@@ -217,12 +218,18 @@ void enemy_bullet_mover::land() {
 void enemy_bullet_mover::on_trigger_enter(engine::GameObject& other) {
     if (!other.compare_tag(tag::Player) || game_object().is_destroying() || spent_) return;
     if (on_boat) damage = kBoatHitDamage;
-    other.send_message(msg::make_damage, engine::Value(damage),
-                       engine::SendOptions::RequireReceiver);
+    hurt(other, damage, true);
     if (is_rocket) {
         game_object().send_message(msg::show_explosion);
         game_object().send_message(msg::Active);
     }
+}
+
+void enemy_bullet_mover::hurt(engine::GameObject& target, float amount, bool require_receiver) {
+    target.send_message(msg::damage_from, origin_);
+    target.send_message(msg::make_damage, engine::Value(amount),
+                        require_receiver ? engine::SendOptions::RequireReceiver
+                                         : engine::SendOptions::DontRequireReceiver);
 }
 
 float enemy_bullet_mover::bullet_damage_for_level(int level, bool boat) {

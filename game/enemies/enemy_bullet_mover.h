@@ -75,6 +75,8 @@ class enemy_bullet_mover : public engine::Component {
     void face_target();
     void aim_at_boat_point();
     void land();
+    // "make_damage" to the player, after "damage_from" with where the shot came from.
+    void hurt(engine::GameObject& target, float amount, bool require_receiver);
     // Gone: back to its pool when it came from one, else destroyed.
     void retire();
 
@@ -84,7 +86,8 @@ class enemy_bullet_mover : public engine::Component {
     bool launched_ = false;
     bool in_pool_ = false;  // put away, waiting to be fired again
     bool spent_ = false;
-    double born_ = 0;  // game time of its first frame
+    double born_ = 0;      // game time of its first frame
+    engine::Vec3 origin_;  // where it set out from: the shooter, for the player's direction mark
     bool first_frame_ = true;
     // The last step put the projectile exactly on `target`. It goes only once a physics step
     // has seen it there, so the stretch it covered last is still checked for the player.

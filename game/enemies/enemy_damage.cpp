@@ -6,9 +6,11 @@
 
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
+#include "game/enemies/effect_pool.h"
 #include "game/enemies/enemy_parts.h"
 #include "game/player/in_game_gui.h"
 #include "platform/anim/animator.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
@@ -67,9 +69,27 @@ engine::Animator* enemy_damage::find_animator() {
     return animator;
 }
 
+// From the level's effect pool: a fight makes blood at every hit.
 void enemy_damage::make_effect(const engine::TemplateRef& effect) {
-    if (!effect) return;
-    world().scenes().instantiate(effect, transform().position(), engine::Quat::identity());
+    play_pooled_effect(effect, transform().position(), engine::Quat::identity(), kEffectSeconds);
+}
+
+// The blood shows on the soldier's first "body" part (his torso), where a shot reads from
+// afar, a little toward the camera so the body does not hide it; on the soldier's own place
+// when he has no body part.
+engine::Vec3 enemy_damage::blood_point() const {
+    const engine::GameObject* body = nullptr;
+    game_object().visit([&](const engine::GameObject& o) {
+        if (!body && o.compare_tag(tag::body)) body = &o;
+        return body == nullptr;
+    });
+    if (!body) return transform().position();
+    const engine::Vec3 at = body->transform().position();
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return at;
+    const engine::Vec3 to_cam = cam->transform().position() - at;
+    const float d = to_cam.length();
+    return d > kBloodTowardCamera ? at + to_cam * (kBloodTowardCamera / d) : at;
 }
 
 void enemy_damage::damage_is(float amount) {
@@ -82,7 +102,7 @@ void enemy_damage::damage_is(float amount) {
     health_value = static_cast<int>(
         std::clamp<std::int64_t>(health_value - dropped, -static_cast<std::int64_t>(kMaxDamage),
                                  static_cast<std::int64_t>(kMaxDamage)));
-    make_effect(blood);
+    play_pooled_effect(blood, blood_point(), engine::Quat::identity(), kEffectSeconds);
     if (engine::GameObject* bar = health_dis_contrl.get()) {
         bar->send_message(msg::change_health, health_value);
     }

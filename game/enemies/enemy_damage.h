@@ -24,6 +24,8 @@ class enemy_damage : public engine::Component {
     static constexpr int kFullHealth = 100;
     static constexpr float kDeathBlowDamage = 1000;
     static constexpr double kBodyRemovalDelay = 5.0;
+    static constexpr double kEffectSeconds = 3.0;  // a blood or blast effect plays this long
+    static constexpr float kBloodTowardCamera = 0.5f;
 
     int health_value = kFullHealth;
     bool is_dead = false;
@@ -50,6 +52,7 @@ class enemy_damage : public engine::Component {
   private:
     engine::Animator* find_animator();
     void make_effect(const engine::TemplateRef& effect);
+    engine::Vec3 blood_point() const;
     void disable_arrow();
 };
 

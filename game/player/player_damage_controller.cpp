@@ -25,6 +25,7 @@ void player_damage_controller::reflect(engine::Reflect<player_damage_controller>
     rf.field("ragdol_player", &player_damage_controller::ragdol_player);
     rf.field("pos_to_shoot_heli", &player_damage_controller::pos_to_shoot_heli);
     rf.on<&player_damage_controller::make_damage>("make_damage");
+    rf.on<&player_damage_controller::damage_from>("damage_from");
     rf.on<&player_damage_controller::use_medic_kit>("use_medic_kit");
     rf.on<&player_damage_controller::show_damage>("show_damage");
     rf.on<&player_damage_controller::kill_the_player>("kill_the_player");
@@ -77,8 +78,16 @@ void player_damage_controller::update() {
     }
 }
 
+void player_damage_controller::damage_from(engine::Vec3 shooter) {
+    shooter_ = shooter;
+    shooter_known_ = true;
+}
+
 void player_damage_controller::make_damage(float current_damage) {
     if (std::isfinite(current_damage)) damage_received += current_damage;
+    last_health_taken = 0;
+    const bool from_shooter = shooter_known_;
+    shooter_known_ = false;  // it names this hit only
     if (current_damage >= kHeavyHit) {
         cancel_invoke(heal_timer_);
         heal_timer_ = {};
@@ -87,8 +96,14 @@ void player_damage_controller::make_damage(float current_damage) {
     if (!can_damage || is_player_dead) return;
 
     can_damage = false;
-    if (std::isfinite(current_damage) && current_damage > 0)
-        health_lost += std::min(current_damage, std::max(0.0f, kMaxHealth - overall_damage));
+    if (std::isfinite(current_damage) && current_damage > 0) {
+        last_health_taken = std::min(current_damage, std::max(0.0f, kMaxHealth - overall_damage));
+        health_lost += last_health_taken;
+    }
+    if (from_shooter && last_health_taken > 0) {
+        if (engine::GameObject* f = world().find_with_tag(tag::hit_feedback))
+            f->send_message(msg::show_damage_direction, shooter_);
+    }
     overall_damage += current_damage;
     if (overall_damage >= kMaxHealth) {
         is_player_dead = true;

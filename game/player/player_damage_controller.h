@@ -46,6 +46,11 @@ class player_damage_controller : public engine::Component {
     void update() override;
 
     void make_damage(float current_damage);
+    // "damage_from": where the projectile whose "make_damage" follows was fired from; a hit
+    // that takes health then shows a direction mark toward it.
+    void damage_from(engine::Vec3 shooter);
+    // The health the last "make_damage" took (0 when a window or death kept it off).
+    float last_health_taken = 0;
     // Every "make_damage" amount the player has received, windows and death included, since
     // the run began; read by the run's summary.
     static inline double damage_received = 0;
@@ -65,6 +70,8 @@ class player_damage_controller : public engine::Component {
     void end_window();
 
     engine::InvokeHandle heal_timer_;
+    engine::Vec3 shooter_;
+    bool shooter_known_ = false;
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/core/core_types.h"
+#include "game/player/hit_feedback.h"
 #include "game/player/hud_stand_ins.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/loading_panel.h"
@@ -11,7 +12,7 @@ namespace game {
 
 void register_player_types() {
     engine::register_types<InGameGUI, store_item_controller, Success_animator, sprite_swap,
-                           loading_text>();
+                           loading_text, hit_feedback>();
     // The end screens and the menus carry the sharing, rating and analytics pieces.
     register_promotion_types();
 }

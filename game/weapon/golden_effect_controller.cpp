@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/names.h"
+#include "game/player/hit_feedback.h"
 #include "game/weapon/player_bullet.h"
 #include "platform/anim/animation.h"
 #include "platform/scene/game_object.h"
@@ -143,7 +144,8 @@ void golden_effect_controller::manipulate_final_effect() {
         // damage component it carries.
         if (gb->compare_tag(tag::body) || gb->compare_tag(tag::enemy_soldier)) {
             bullet_damage_value = bullet_damage_capacity();
-            send_damage_to_soldier_of(*gb, kKillDamage);
+            if (send_damage_to_soldier_of(*gb, kKillDamage))
+                show_hit_marker(world(), hit_feedback::kKill);
         }
     }
     world().time().time_scale = 1;

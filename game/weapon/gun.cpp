@@ -8,6 +8,8 @@
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/core/singleton.h"
+#include "game/player/hit_feedback.h"
+#include "game/player/player_damage_controller.h"
 #include "game/weapon/aim_ray.h"
 #include "game/weapon/fps_controller.h"
 #include "game/weapon/player_bullet.h"
@@ -363,7 +365,8 @@ void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
         alarm_enemies();
     }
     float damage = 0;
-    if (target->compare_tag(tag::head)) {
+    const bool head = target->compare_tag(tag::head);
+    if (head) {
         damage += kHeadDamage;
         if (GameObject* badge = head_shot_obj.get()) {
             ++head_shot_count;
@@ -403,7 +406,10 @@ void Gun::resolve_hit(GameObject* target, Vec3 hit_point) {
         ++bullet_missed;
         ++cons_bullet_miss;
     }
-    if (bullet) launch_player_bullet(target, damage, hit_point);
+    if (bullet) {
+        if (player_bullet_mover* b = launch_player_bullet(target, damage, hit_point))
+            b->head_shot = head;
+    }
     miss_penalty();
 }
 
@@ -427,17 +433,17 @@ void Gun::launch_golden_bullet(GameObject* target, Vec3 hit_point) {
     golden->send_message(msg::set_final_gb, engine::Value(target));
 }
 
-void Gun::launch_player_bullet(GameObject* target, float damage, Vec3 hit_point) {
-    if (player_bullet.empty()) return;
+player_bullet_mover* Gun::launch_player_bullet(GameObject* target, float damage, Vec3 hit_point) {
+    if (player_bullet.empty()) return nullptr;
     engine::World& w = world();
     GameObject* outer = MissileOuter.get();
     const Vec3 from = outer ? outer->transform().position() : transform().position();
     GameObject* b = w.scenes().instantiate(player_bullet, from, Quat::identity());
-    if (!b) return;
+    if (!b) return nullptr;
     auto* mover = b->get_component<player_bullet_mover>();
     if (!mover) {
         engine::Log::warning("Gun: the player bullet has no player_bullet_mover");
-        return;
+        return nullptr;
     }
     Vec3 point;
     if (hit_point.length_sq() == 0) {
@@ -452,6 +458,7 @@ void Gun::launch_player_bullet(GameObject* target, float damage, Vec3 hit_point)
     mover->target = point;
     mover->target_object = target ? target->ref() : engine::ObjectRef();
     mover->damage_is = damage * damage_factor();
+    return mover;
 }
 
 void Gun::miss_penalty() {
@@ -460,8 +467,12 @@ void Gun::miss_penalty() {
     const bool bolt_action = !is_machine_gun && !SemiAuto && InfinityAmmo;
     if (!bolt_action) return;
     const float amount = GameManager::level_no >= 8 ? 6.0f : 12.0f;
-    if (GameObject* p = world().find_with_tag(tag::Player))
+    if (GameObject* p = world().find_with_tag(tag::Player)) {
         p->send_message(msg::make_damage, amount);
+        // Said beside the crosshair only when it cost health (not in a window, not dead).
+        if (auto* health = p->get_component<player_damage_controller>())
+            show_miss(world(), static_cast<int>(std::lround(health->last_health_taken)));
+    }
 }
 
 void Gun::eject_shell() {

@@ -30,6 +30,7 @@ class Camera;
 namespace game {
 
 class FPSController;
+class player_bullet_mover;
 
 class Gun : public engine::Component {
   public:
@@ -165,7 +166,8 @@ class Gun : public engine::Component {
 
   private:
     void launch_golden_bullet(engine::GameObject* target, engine::Vec3 hit_point);
-    void launch_player_bullet(engine::GameObject* target, float damage, engine::Vec3 hit_point);
+    player_bullet_mover* launch_player_bullet(engine::GameObject* target, float damage,
+                                              engine::Vec3 hit_point);
     void miss_penalty();
     void eject_shell();
     void flash_muzzle();

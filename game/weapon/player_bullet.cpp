@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "game/core/names.h"
+#include "game/enemies/effect_pool.h"
+#include "game/player/hit_feedback.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
@@ -30,6 +32,14 @@ bool is_helicopter(const GameObject& o) {
     return t && o.get_component(*t) != nullptr;
 }
 
+// The living soldier a hit part belongs to (itself or a parent), or nullptr.
+GameObject* soldier_of(GameObject& part) {
+    for (GameObject* o = &part; o; o = o->parent()) {
+        if (o->compare_tag(tag::enemy_soldier)) return o;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool send_damage_to_soldier_of(GameObject& part, float amount) {
@@ -50,6 +60,7 @@ void player_bullet_mover::reflect(engine::Reflect<player_bullet_mover>& r) {
     r.field("wood_effect_prefab", &player_bullet_mover::wood_effect_prefab);
     r.field("metal_effect_prefab", &player_bullet_mover::metal_effect_prefab);
     r.field("metal_effect_prefab_impact", &player_bullet_mover::metal_effect_prefab_impact);
+    r.field("wall_effect_prefab", &player_bullet_mover::wall_effect_prefab);
 }
 
 void player_bullet_mover::start() {
@@ -75,12 +86,26 @@ void player_bullet_mover::update() {
         engine::move_towards(tr.position(), target, kSpeed * world().time().delta_time));
 }
 
+// A little back along the flight: the gun scatters the target point by up to 0.35 a side,
+// so it may lie inside the surface, which would hide a flat puff.
 void player_bullet_mover::effect(const engine::TemplateRef& tpl) {
     if (tpl.empty()) return;
-    if (GameObject* e =
-            world().scenes().instantiate(tpl, transform().position(), Quat::identity())) {
-        world().destroy(*e, 3);
-    }
+    const Vec3 at = transform().position() - transform().forward() * kEffectStandOff;
+    play_pooled_effect(tpl, at, Quat::identity(), kEffectSeconds);
+}
+
+void player_bullet_mover::deal_damage(GameObject& target, float amount, bool through_parents) {
+    GameObject* soldier = soldier_of(target);
+    const engine::ObjectRef was_alive = soldier ? soldier->ref() : engine::ObjectRef();
+    const bool taken = through_parents ? send_damage_to_soldier_of(target, amount)
+                                       : target.send_message(msg::damage_is, amount);
+    if (!taken) return;
+    // A soldier who fell to it is tagged "dead_soldier" at once.
+    GameObject* s = was_alive.get();
+    const bool killed = s && s->compare_tag(tag::dead_soldier);
+    show_hit_marker(world(), head_shot ? hit_feedback::kHeadShot
+                             : killed  ? hit_feedback::kKill
+                                       : hit_feedback::kHit);
 }
 
 void player_bullet_mover::explode() {
@@ -112,10 +137,11 @@ void player_bullet_mover::resolve_plain(GameObject* t) {
             s->send_message(msg::wood_hit_sound);
     };
     if (t->compare_tag(tag::body)) {
-        send_damage_to_soldier_of(*t, damage_is);
+        deal_damage(*t, damage_is, true);
     } else if (t->compare_tag(tag::Enemy) || t->compare_tag(tag::enemy_soldier)) {
-        t->send_message(msg::damage_is, damage_is);
-    } else if (t->compare_tag(tag::wall)) {
+        deal_damage(*t, damage_is, false);
+    } else if (t->compare_tag(tag::wall) || t->compare_tag(tag::blocker)) {
+        effect(wall_effect_prefab);
     } else if (t->compare_tag(tag::explosion_barrel)) {
         t->send_message(msg::explode_barrel);
         wood_sound();
@@ -128,19 +154,17 @@ void player_bullet_mover::resolve_plain(GameObject* t) {
     } else if (t->compare_tag(tag::wood)) {
         wood_sound();
         effect(wood_effect_prefab);
-        if (is_helicopter(*t)) t->send_message(msg::damage_is, kHeliBulletDamage);
+        if (is_helicopter(*t)) deal_damage(*t, kHeliBulletDamage, false);
     } else if (t->compare_tag(tag::metal)) {
         effect(metal_effect_prefab);
         if (!metal_effect_prefab_impact.empty()) {
             const Vec3 at = transform().position() + Vec3{0.08f, 0, 0};
-            GameObject* mark =
-                w.scenes().instantiate(metal_effect_prefab_impact, at, Quat::euler(0, 0, 90));
-            if (mark) {
+            if (GameObject* mark = play_pooled_effect(metal_effect_prefab_impact, at,
+                                                      Quat::euler(0, 0, 90), kMarkSeconds)) {
                 mark->set_parent(t, true);
-                w.destroy(*mark, 5);
             }
         }
-        if (is_helicopter(*t)) t->send_message(msg::damage_is, kHeliBulletDamage);
+        if (is_helicopter(*t)) deal_damage(*t, kHeliBulletDamage, false);
     }
 }
 
@@ -153,11 +177,11 @@ void player_bullet_mover::resolve_rocket(GameObject* t) {
     } else if (t->compare_tag(tag::body)) {
         explode();
         damage_is = kRocketBodyDamage;
-        send_damage_to_soldier_of(*t, damage_is);
+        deal_damage(*t, damage_is, true);
     } else if (t->compare_tag(tag::Enemy) || t->compare_tag(tag::enemy_soldier)) {
         explode();
         damage_is = kRocketSoldierDamage;
-        t->send_message(msg::damage_is, damage_is);
+        deal_damage(*t, damage_is, false);
     } else if (t->compare_tag(tag::wood) || t->compare_tag(tag::sand)) {
         explode();
         blast();

@@ -3,7 +3,10 @@
 // travels with this bullet: it flies from the muzzle to the hit point at 500 units a second
 // and, on the frame it stands on that point, decides by the target's tag what to damage,
 // which impact to show and whom to tell; then it goes. A rocket also asks the level's
-// rocket_damage_controller for an area blast.
+// rocket_damage_controller for an area blast. A bullet that damages tells the shot feedback
+// round the crosshair: a hit, a kill (the soldier it struck fell), or the gun's head shot.
+// Its impact effects come from the level's effect pool, so a fight does not make and destroy
+// them shot after shot.
 
 #include "platform/scene/component.h"
 #include "platform/scene/load_context.h"
@@ -24,6 +27,7 @@ class player_bullet_mover : public engine::Component {
     engine::Vec3 target;
     engine::ObjectRef target_object;
     float damage_is = 0;
+    bool head_shot = false;  // set by the gun when its ray struck a head
     bool is_rocket = false;
     engine::TemplateRef explosion;
     bool is_call = false;
@@ -31,6 +35,11 @@ class player_bullet_mover : public engine::Component {
     float min_explode_distance = 6;
     engine::TemplateRef sand_effect_prefab, water_effect_prefab, wood_effect_prefab,
         metal_effect_prefab, metal_effect_prefab_impact;
+    // Grey chips and dust off a "wall" or a "blocker".
+    engine::TemplateRef wall_effect_prefab;
+    static constexpr double kEffectSeconds = 2;
+    static constexpr float kEffectStandOff = 0.8f;  // an impact shows this far before the point
+    static constexpr double kMarkSeconds = 5;       // the mark a bullet leaves on metal
 
     void start() override;
     void update() override;
@@ -44,6 +53,9 @@ class player_bullet_mover : public engine::Component {
     void explode();
     void blast();
     void effect(const engine::TemplateRef& tpl);
+    // "damage_is" to `target` (with `through_parents`, to the first of it and its parents
+    // that takes it), and, when it was taken, the hit, kill or head-shot marker.
+    void deal_damage(engine::GameObject& target, float amount, bool through_parents);
     bool resolved_ = false;
 };
 
