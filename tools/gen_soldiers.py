@@ -310,6 +310,23 @@ def controller(bools, floats, states, transitions, clips):
 
 # ---- the navigating soldier ------------------------------------------------------------------
 
+# How soon and how often the soldiers fire. Every soldier that rises or steps out to fire
+# first stands aiming in plain view for AIM_BEFORE_FIRING seconds, long enough for a player
+# to zoom and aim; a soldier behind a low wall stays down COVER_CROUCH seconds between bursts;
+# a patrol or tower guard aims that long before each shooting cycle and crouches
+# PATROL_CROUCH seconds between attacks; a clip soldier's shot and aim take CLIP_SOLDIER_FIRE.
+AIM_BEFORE_FIRING = 2.0
+COVER_CROUCH = 2.5
+PATROL_CROUCH = 2.5
+# A clip-animated soldier fires once each time its firing clip starts over.
+CLIP_SOLDIER_FIRE = 2.4
+
+
+def rise_clip(name, start, length):
+    """Comes up from `start` to the aim in its first 0.4 s and holds it to `length`."""
+    return clip(name, length, "once", [(0, start), (0.4, AIM), (length, AIM)])
+
+
 NAV_BOOLS = ["idle_look", "look_here_there", "after_fire_simple_run", "scared_run", "crouch",
              "one_frame", "idle_pillar", "after_pillar_run", "start_fire_for_pillar", "dead"]
 NAV_FLOATS = {"mover_speed": 0.1}
@@ -336,8 +353,10 @@ def nav_controller():
         {"name": "idle_look_state", "tag": "idle_look_tag", "clip": "idle_look"},
         {"name": "run_state", "clip": "run"},
         {"name": "cover_crouch_state", "clip": "cover_crouch"},
+        {"name": "cover_aim_state", "clip": "cover_aim"},
         {"name": "cover_fire_state", "tag": "firing_stand_tag", "clip": "cover_fire"},
         {"name": "pillar_idle_state", "tag": "idle_for_pillar", "clip": "pillar_idle"},
+        {"name": "pillar_rise_state", "clip": "pillar_rise"},
         {"name": "pillar_fire_state", "tag": "firing_stand_tag", "clip": "pillar_fire"},
         {"name": "pillar_aim_state", "clip": "pillar_aim"},
         {"name": "death_state", "clip": "death"},
@@ -346,7 +365,7 @@ def nav_controller():
         # Strolling: standing or walking by the agent's speed, looking around on arrival.
         nav_looks("stand_state") + nav_to_run("stand_state") + [
             go("stand_state", "cover_crouch_state", [is_("crouch")], 0.25),
-            go("stand_state", "pillar_fire_state", PILLAR_FIRE, 0.15),
+            go("stand_state", "pillar_rise_state", PILLAR_FIRE, 0.15),
             go("stand_state", "pillar_idle_state", [is_("idle_pillar")]),
             go("stand_state", "walk_state", [above("mover_speed", WALKING)]),
         ]
@@ -364,25 +383,33 @@ def nav_controller():
         # ground.
         + [
             go("run_state", "cover_crouch_state", [is_("crouch")] + NOT_RUNNING, 0.25),
-            go("run_state", "pillar_fire_state", PILLAR_FIRE + NOT_RUNNING, 0.15),
+            go("run_state", "pillar_rise_state", PILLAR_FIRE + NOT_RUNNING, 0.15),
             go("run_state", "pillar_idle_state", [is_("idle_pillar")] + NOT_RUNNING),
             go("run_state", "walk_state", NOT_RUNNING + [above("mover_speed", WALKING)], 0.25),
             go("run_state", "stand_state", NOT_RUNNING, 0.25),
         ]
         # Behind a low wall: stays down for at least one pass of the crouch (so "crouch" may
-        # drop for a few frames between bursts), rises for a burst, and runs when sent on.
+        # drop for a few frames between bursts), rises and aims in plain view, fires a burst,
+        # and runs when sent on.
         + nav_to_run("cover_crouch_state") + [
-            go("cover_crouch_state", "cover_fire_state", [is_("crouch"), is_("one_frame")],
+            go("cover_crouch_state", "cover_aim_state", [is_("crouch"), is_("one_frame")],
                0.1, exit_time=1),
+        ]
+        + nav_to_run("cover_aim_state") + [
+            go("cover_aim_state", "cover_fire_state", exit_time=1, duration=0.1),
             go("cover_fire_state", "cover_crouch_state", exit_time=1, duration=0.1),
         ]
-        # At a pillar: waits, steps out to the side point (a run), fires, then aims until it
-        # is sent on.
+        # At a pillar: waits, steps out to the side point (a run), aims in plain view, fires,
+        # then aims until it is sent on.
         + nav_to_run("pillar_idle_state") + [
-            go("pillar_idle_state", "pillar_fire_state", PILLAR_FIRE, 0.15),
+            go("pillar_idle_state", "pillar_rise_state", PILLAR_FIRE, 0.15),
             go("pillar_idle_state", "cover_crouch_state", [is_("crouch")], 0.25),
             go("pillar_idle_state", "stand_state", [is_("idle_pillar", False)], 0.25),
             go("pillar_fire_state", "pillar_aim_state", exit_time=1, duration=0.1),
+        ]
+        + nav_to_run("pillar_rise_state") + [
+            go("pillar_rise_state", "pillar_fire_state", exit_time=1, duration=0.1),
+            go("pillar_rise_state", "stand_state", [is_("start_fire_for_pillar", False)], 0.25),
         ]
         + nav_to_run("pillar_aim_state") + [
             go("pillar_aim_state", "pillar_fire_state", PILLAR_FIRE, 0.1, exit_time=1),
@@ -391,10 +418,12 @@ def nav_controller():
     )
     clips = [
         stand_clip(), walk_clip(), look_here_there_clip(), idle_look_clip(), run_clip(),
-        hold_clip("cover_crouch", 2.0, CROUCH),
+        hold_clip("cover_crouch", COVER_CROUCH, CROUCH),
+        rise_clip("cover_aim", CROUCH, AIM_BEFORE_FIRING),
         # enemy_burst_fire shoots 3 rounds 0.15 s apart from the start of a burst state.
-        bursts("cover_fire", CROUCH, 0.1, 3, 0.15, 1.2, CROUCH),
+        bursts("cover_fire", AIM, 0.02, 3, 0.15, 1.2, CROUCH),
         stand_clip("pillar_idle", HIGH_PORT),
+        rise_clip("pillar_rise", HIGH_PORT, AIM_BEFORE_FIRING),
         bursts("pillar_fire", HIGH_PORT, 0.1, 3, 0.15, 1.2, AIM),
         hold_clip("pillar_aim", 1.0, AIM),
         death_clip(),
@@ -498,10 +527,12 @@ def patrol_controller():
     clips = [
         stand_clip(), walk_clip(), idle_clip("idle"), idle_scan_clip("idle_scan"),
         rifle_check_clip("idle_rifle_check"), hit, hit_idle, reaction, run_clip(),
-        hold_clip("aim", 0.25, AIM),
+        hold_clip("aim", AIM_BEFORE_FIRING, AIM),
         # The attack fires frame by frame during the first few frames of a cycle.
         bursts("shooting", AIM, 0.02, 3, 0.08, 0.6, AIM),
-        clip("crouch", 2.5, "once", [(0, AIM), (0.3, CROUCH), (2.1, CROUCH), (2.5, AIM)]),
+        clip("crouch", PATROL_CROUCH, "once", [(0, AIM), (0.3, CROUCH),
+                                               (PATROL_CROUCH - 0.4, CROUCH),
+                                               (PATROL_CROUCH, AIM)]),
         death_clip(),
     ]
     return controller(PATROL_BOOLS, PATROL_FLOATS, states, transitions, clips)
@@ -524,7 +555,8 @@ def soldier_clips():
         stand_clip("IdleCrouch", CROUCH),
         loop_of(rifle_check_clip("IdleRifleCheck", 2.0)),
         death_clip("Death"),
-        clip("Fire", 1.8, "once", [(0, AIM), (0.05, RECOIL), (0.2, AIM), (1.8, AIM)]),
+        clip("Fire", CLIP_SOLDIER_FIRE, "once", [(0, AIM), (0.05, RECOIL), (0.2, AIM),
+                                                 (CLIP_SOLDIER_FIRE, AIM)]),
         blown_away_clip("BlownAway"),
         idle_clip("StartIdle", 2.0),
         clip("ParachuteHang", 2.0, "once", [

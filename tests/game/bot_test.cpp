@@ -538,7 +538,7 @@ TEST_F(Campaign, OutOfCoinsAfterALossTheBotReplaysAnEarlyLevelForCoinsBeforeEach
     load("preloading");
     game::CampaignBot bot(1, 1, ShootingBot::Mode::Idle);
     game::RunRecord record;
-    play(bot, record, 40);
+    play(bot, record, 60);  // an idle player lasts about 3.5 game minutes on level 1
     ASSERT_TRUE(bot.finished());
     EXPECT_EQ(bot.levels_won(), 0);
     EXPECT_EQ(bot.gave_up_on(), 27);

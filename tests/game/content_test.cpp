@@ -65,12 +65,16 @@ TEST_F(Content, EveryPreparedLevelBuildsWithSoldiers) {
         const auto min = static_cast<std::size_t>(
             sp->first_wave_min_enemies >= 0 ? sp->first_wave_min_enemies : sp->min_enemies);
         // Standing from the start: the start-up's enemies, the towers' guards, and what the
-        // level carries or reveals at once (a boat's crew, a ride's first group).
+        // level carries or reveals at once (a boat's crew, a ride's first group); not the
+        // first wave nor the door gunner of the helicopter that comes after it.
         const auto soldiers = all_tagged("enemy_soldier");
-        const auto sent = static_cast<std::size_t>(
-            std::count_if(soldiers.begin(), soldiers.end(),
-                          [](engine::GameObject* s) { return s->name() == "EnemySoldier"; }));
-        const std::size_t standing = soldiers.size() - sent;
+        auto named = [&](const char* name) {
+            return static_cast<std::size_t>(
+                std::count_if(soldiers.begin(), soldiers.end(),
+                              [&](engine::GameObject* s) { return s->name() == name; }));
+        };
+        const std::size_t sent = named("EnemySoldier");
+        const std::size_t standing = soldiers.size() - sent - named("DoorGunner");
         EXPECT_GE(standing, record->level_elements.size() + towers);
         EXPECT_EQ(sent,
                   standing <= min ? static_cast<std::size_t>(sp->max_number_of_waves[level]) : 0u);

@@ -380,7 +380,7 @@ namespace {
 TEST_F(Heli, ShippedLevelWithAHelicopterIsWonByShootingItDown) {
     scenes().set_content_dir("content");
     engine::NavMeshCache::set_directory("");
-    game::GameManager::level_no = 2;
+    game::GameManager::level_no = 3;  // the first level with a helicopter
     load("assult_scene");
     frames(1);
     world->find_object_of_type<game::game_starter>()->start_the_game();

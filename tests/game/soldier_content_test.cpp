@@ -213,7 +213,7 @@ TEST_F(SoldierContent, ClipSoldiersFireOncePerPassAndReplayTheirStartUpClip) {
         }
         // The firing clip ends its pass (one bullet each); the start-up clip is replayed.
         EXPECT_EQ(clip[5]->wrap, engine::WrapMode::Once);
-        EXPECT_NEAR(clip[5]->length, 1.8f, 0.2f);  // a shot, then a moment's aim
+        EXPECT_NEAR(clip[5]->length, 2.4f, 0.2f);  // a shot, then the aim for the next
         EXPECT_EQ(clip[7]->wrap, engine::WrapMode::Once);
         // Death and the blast keep the body down.
         EXPECT_EQ(clip[4]->wrap, engine::WrapMode::Clamp);
@@ -364,7 +364,8 @@ TEST_F(SoldierMachine, AlarmCutsALookAroundShortAndTheSoldierRuns) {
 
 // The navigating soldier at a low wall, as its behaviour runs it: the arrival check every 5th
 // frame crouches it ("crouch" and "one_frame"), every frame a burst that has ended is counted
-// and "crouch" dropped until the next check; after 15 bursts it is sent on.
+// and "crouch" dropped until the next check; after 15 bursts it is sent on. Before each burst
+// it stands aiming above the wall long enough for a player to zoom and aim at it.
 TEST_F(SoldierMachine, NavigatingSoldierFiresFifteenBurstsFromBehindALowWall) {
     for (float dt : {1.0f / 60, 1.0f / 30}) {
         SCOPED_TRACE(dt);
@@ -376,7 +377,9 @@ TEST_F(SoldierMachine, NavigatingSoldierFiresFifteenBurstsFromBehindALowWall) {
         bool crouching = false, sent_on = false;
         float first_burst_end = -1, longest_gap = 0, last_end = 0;
         float hidden_top = 0, firing_top = 0, hidden = 0, shortest_hide = 100;
-        while (!sent_on && elapsed < 60) {
+        float up = 0, shortest_up_before_burst = 100;
+        bool was_firing = false;
+        while (!sent_on && elapsed < 120) {
             if (++counter == 5) {
                 counter = 0;
                 if (!crouching) {
@@ -408,13 +411,18 @@ TEST_F(SoldierMachine, NavigatingSoldierFiresFifteenBurstsFromBehindALowWall) {
                 hidden += step_dt;
             }
             if (tagged("firing_stand_tag")) firing_top = std::max(firing_top, head_top());
+            if (tagged("firing_stand_tag") && !was_firing)
+                shortest_up_before_burst = std::min(shortest_up_before_burst, up);
+            was_firing = tagged("firing_stand_tag");
+            up = head_top() > kWallTop ? up + step_dt : 0;
             frame();
         }
         EXPECT_TRUE(sent_on) << bursts << " bursts";
         EXPECT_GT(first_burst_end, 0);
-        // A crouch of 2 s between bursts of 1.2 s.
-        EXPECT_LT(first_burst_end, 4);
-        EXPECT_LT(longest_gap, 4);
+        // A crouch of 2.5 s, 2 s of aiming, a burst of 1.2 s.
+        EXPECT_LT(first_burst_end, 7);
+        EXPECT_LT(longest_gap, 7);
+        EXPECT_GT(shortest_up_before_burst, 1.5f) << "fires as soon as it is seen";
         // Down behind the wall between bursts, up above it to fire.
         EXPECT_LT(hidden_top, kWallTop);
         EXPECT_GT(shortest_hide, 0.3f);  // it ducks between bursts, not only for a frame
@@ -424,8 +432,8 @@ TEST_F(SoldierMachine, NavigatingSoldierFiresFifteenBurstsFromBehindALowWall) {
     EXPECT_FALSE(content_faults());
 }
 
-// At a pillar: idle there, step out to the side point (a run), fire, and after 15 frames out
-// of the firing state run on.
+// At a pillar: idle there, step out to the side point (a run), aim there in plain view, fire,
+// and after 15 frames out of the firing state run on.
 TEST_F(SoldierMachine, NavigatingSoldierStepsOutBesideAPillarAndFires) {
     make("soldier_nav");
     anim->set_bool("scared_run", true);
@@ -440,7 +448,9 @@ TEST_F(SoldierMachine, NavigatingSoldierStepsOutBesideAPillarAndFires) {
     anim->set_bool("after_pillar_run", false);
     anim->set_bool("start_fire_for_pillar", true);
     anim->set_bool("one_frame", true);
-    ASSERT_GE(until([&] { return tagged("firing_stand_tag"); }, 0.5f), 0);
+    const float aiming = until([&] { return tagged("firing_stand_tag"); }, 3);
+    ASSERT_GE(aiming, 0);
+    EXPECT_GT(aiming, 1.5f) << "fires as soon as it steps out";
     const float burst = until([&] { return !tagged("firing_stand_tag"); }, 3);
     EXPECT_GT(burst, 0.8f);
     EXPECT_LT(burst, 1.6f);
@@ -647,7 +657,7 @@ TEST_F(PatrolMachine, AttackLoopsShootingCyclesAndCrouchesAndAHitDoesNotStopIt) 
             start_attack();
             elapsed = 0;
             float longest_step = 0, since = 0;
-            while (cycles < 21 && elapsed < 60) {
+            while (cycles < 21 && elapsed < 120) {
                 const std::string ended = w.update();
                 if (ended == "shooting_state") {
                     ++cycles;
