@@ -42,7 +42,7 @@ struct SoldierHeights {
 
 // The height in pixels of the upright segment feet-top seen from `eye` by a camera turned
 // toward its middle with a vertical field of view `fov` degrees, on a screen `screen_height`
-// pixels tall; 0 when it is behind the eye or straight above or below it.
+// pixels tall; 0 when it stands straight above or below the eye.
 float screen_height_px(engine::Vec3 eye, engine::Vec3 feet, engine::Vec3 top, float fov,
                        int screen_height);
 
