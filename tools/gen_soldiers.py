@@ -573,10 +573,11 @@ MODEL, BAR, BAR_FILL, ARROW, FIRE_POS, MUZZLE, BLOOD_POS, PARACHUTE = 10, 2, 3, 
 
 SKIN, RIFLE = "#c99a74", "#2b2b2b"
 
-# Name, uniform, trousers and helmet of each kind, so the player can tell them apart.
+# Name, uniform, trousers and helmet of each kind, so the player can tell them apart; all of
+# them darker than the desert's sand, so a soldier stands out on it.
 KINDS = {
     "enemy_soldier": ("EnemySoldier", "#5b6b3a", "#4a4a3a", "#3f4a2a"),
-    "soldier_patrol": ("PatrolSoldier", "#9c8a5c", "#7a6a48", "#6e6040"),
+    "soldier_patrol": ("PatrolSoldier", "#7a6740", "#5c4e34", "#4e4430"),
     "soldier_tower": ("TowerSoldier", "#4f5a66", "#3c444c", "#2e353c"),
     "soldier_tower_island": ("IslandTowerSoldier", "#3a5f6b", "#2d4a54", "#22383f"),
     "soldier_active": ("ActiveSoldier", "#6b3b30", "#4f2e26", "#3a221c"),
