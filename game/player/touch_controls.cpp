@@ -19,6 +19,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 
 namespace game {
@@ -44,48 +45,93 @@ void radial_slider_zoom::reflect(engine::Reflect<radial_slider_zoom>& r) {
 
 void radial_slider_zoom::start() {
     if (GameObject* p = world().find_with_tag(tag::Player)) player_obj = p->ref();
+    value_change(_value);
+}
+
+float radial_slider_zoom::follow_angle(float angle, float last, bool continued) {
+    const float half_gap = (360 - kArcDegrees) / 2;
+    float a = angle;
+    if (continued) {
+        a = last + engine::wrap_angle(angle - last);
+    } else {
+        a = std::fmod(a + half_gap, 360.0f);
+        if (a < 0) a += 360;
+        a -= half_gap;
+    }
+    return std::clamp(a, -half_gap, kArcDegrees + half_gap);
+}
+
+float radial_slider_zoom::value_at(float followed_angle) {
+    return std::clamp(followed_angle / kArcDegrees, 0.0f, 1.0f) * 100;
+}
+
+void radial_slider_zoom::on_pointer_down(const engine::PointerEvent& e) {
+    can_save_value = true;
+    if (slider_finger_id == -1) take_finger(e.finger, e.position);
+}
+
+void radial_slider_zoom::take_finger(int finger, engine::Vec2 position) {
+    slider_finger_id = finger;
+    touch_start = true;
+    finger_seen = false;
+    if (GameObject* p = player_obj.get()) p->send_message(msg::do_not_move, finger);
+    turn_to(position);
+}
+
+void radial_slider_zoom::turn_to(engine::Vec2 position) {
+    engine::UiFrame f;
+    if (!engine::compute_ui_frame(game_object(), f)) return;
+    const engine::Vec2 d = f.to_screen.inverse().apply(position) - f.rect.center();
+    const float radius = std::min(f.rect.w, f.rect.h) / 2;
+    if (d.length() <= radius * kCentreShare) return;
+    const float angle = std::atan2(d.x, d.y) * engine::kRad2Deg;  // clockwise from the top
+    finger_angle = follow_angle(angle, finger_angle, finger_seen);
+    finger_seen = true;
+    const float v = value_at(finger_angle);
+    if (v == _value) return;
+    _value = v;
+    value_change(_value);
+    // Every weapon keeps the dial's value, so a switch keeps the zoom.
+    for (GameObject* g : world().objects_with_tag(tag::gun))
+        g->send_message(msg::fov_radial_slider_value, _value);
+}
+
+void radial_slider_zoom::show_gun_value() {
+    GameObject* p = player_obj.get();
+    auto* holder = p ? p->get_component<GunHanddle>() : nullptr;
+    const Gun* gun = holder ? holder->CurrentGun : nullptr;
+    if (!gun || gun->value_radial_slider == _value) return;
+    _value = std::clamp(gun->value_radial_slider, 0.0f, 100.0f);
+    value_change(_value);
 }
 
 void radial_slider_zoom::release() {
     slider_finger_id = -1;
     can_save_value = false;
+    finger_seen = false;
     if (GameObject* p = player_obj.get()) p->send_message(msg::now_move);
 }
 
 void radial_slider_zoom::late_update() {
-    if (!can_save_value) return;
-    engine::Input& input = engine::Input::instance();
-    if (input.touch_count() == 0) {
+    if (slider_finger_id == -1) {
+        show_gun_value();
+        return;
+    }
+    const engine::Touch* t = engine::Input::instance().find_touch(slider_finger_id);
+    if (!t) {
         release();
         return;
     }
-    for (int i = 0; i < input.touch_count(); ++i) {
-        const engine::Touch& t = input.touch(i);
-        if (t.phase == engine::TouchPhase::Began && slider_finger_id == -1) {
-            slider_finger_id = t.finger_id;
-            if (GameObject* p = player_obj.get()) p->send_message(msg::do_not_move, t.finger_id);
-            if (!touch_start) {
-                start_pos_val = t.position.y;
-                touch_start = true;
-            }
-        } else if (t.finger_id == slider_finger_id && t.phase == engine::TouchPhase::Moved) {
-            final_change = start_pos_val - t.position.y;
-            _value = start_pos_val != 0 ? 100 * final_change / start_pos_val : 0;
-            value_change(_value);
-            // Every weapon keeps the slider's value, so a switch keeps the zoom.
-            for (GameObject* g : world().objects_with_tag(tag::gun))
-                g->send_message(msg::fov_radial_slider_value, _value);
-        } else if (t.finger_id == slider_finger_id && (t.phase == engine::TouchPhase::Ended ||
-                                                       t.phase == engine::TouchPhase::Cancelled)) {
-            release();
-            return;
-        }
+    if (t->phase == engine::TouchPhase::Moved || t->phase == engine::TouchPhase::Ended) {
+        turn_to(t->position);
+    }
+    if (t->phase == engine::TouchPhase::Ended || t->phase == engine::TouchPhase::Cancelled) {
+        release();
     }
 }
 
 void radial_slider_zoom::value_change(float v) {
-    if (v < 0 || v >= 100) return;
-    const float fill = v / 100 * kArcDegrees / 360;
+    const float fill = std::clamp(v, 0.0f, 100.0f) / 100 * kArcDegrees / 360;
     if (GameObject* bar = _bar.get()) {
         if (auto* img = bar->get_component<engine::Image>()) img->fill_amount = fill;
     }

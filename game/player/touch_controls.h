@@ -19,33 +19,51 @@ namespace game {
 class GunHanddle;
 class InGameGUI;
 
-// The radial zoom slider: a finger pressed on it and dragged down zooms the scope (0 at the
-// press point, 100 at the bottom edge). Its finger is kept out of the touch look.
+// The radial zoom dial: a finger pressed on it and turned round its centre zooms the scope,
+// 0 with the knob at rest (the top of the ring) to 100 at the end of the arc, clockwise. The
+// value is where the finger points; past either end it holds that end, and a finger that
+// goes on round the back takes the knob again only once it is nearer the knob's side of the
+// arc. Round the very centre the finger's angle is not read. Its finger is kept out of the
+// touch look, and while no finger holds it the dial shows the value the gun in hand keeps.
 class radial_slider_zoom : public engine::Component, public engine::PointerHandler {
   public:
     static constexpr float kArcDegrees = 155;
+    static constexpr float kCentreShare = 0.25f;  // of the dial's radius: no angle read there
 
     engine::ObjectRef _bar;    // radial fill image
-    engine::ObjectRef button;  // the knob
+    engine::ObjectRef button;  // turns round the dial's centre; the knob sits on it at the top
     float _value = 0;
     bool can_save_value = false;
     int slider_finger_id = -1;
-    float start_pos_val = 0;
-    float final_change = 0;
-    bool touch_start = false;
+    bool touch_start = false;  // a first press has been taken
     engine::ObjectRef player_obj;
+    // The finger's angle in degrees clockwise from the knob's rest, followed turn by turn
+    // and held within half the gap beyond either end of the arc; `finger_seen` once the
+    // finger has been read away from the centre since it pressed.
+    float finger_angle = 0;
+    bool finger_seen = false;
 
     void start() override;
     void late_update() override;
     void value_change(float v);
     void not_move_at_this_id(int) {}
 
+    // The finger's angle continued from `last` by the nearest turn (`continued`) or, for a
+    // finger just read, as it stands with the gap split at its middle; then held within half
+    // the gap beyond the arc's ends.
+    static float follow_angle(float angle, float last, bool continued);
+    // The value, 0 to 100, for a followed finger angle.
+    static float value_at(float followed_angle);
+
     unsigned pointer_events() const override { return engine::kPointerDown; }
-    void on_pointer_down(const engine::PointerEvent&) override { can_save_value = true; }
+    void on_pointer_down(const engine::PointerEvent& e) override;
 
     static void reflect(engine::Reflect<radial_slider_zoom>& r);
 
   private:
+    void take_finger(int finger, engine::Vec2 position);
+    void turn_to(engine::Vec2 position);
+    void show_gun_value();
     void release();
 };
 

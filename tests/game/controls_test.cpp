@@ -3,6 +3,8 @@
 
 #include "game/core/array_start_pos.h"
 #include "platform/input/input_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "shooting_fixture.h"
 
@@ -160,30 +162,43 @@ TEST_F(ShootTest, RoundCounterShowsReadyRoundsAndPlaysTheSpentRound) {
         EXPECT_FALSE(icon->active_self());
 }
 
-TEST_F(ShootTest, RadialSliderDragDownZoomsEveryGunAndKeepsThePressHeight) {
+// The dial on a canvas of its own: a finger pressed on it is kept from the look until it
+// lifts, every gun hears the value its angle gives, and the value stays after the finger.
+TEST_F(ShootTest, RadialSliderReservesItsFingerAndZoomsEveryGun) {
     make_player(Kind::BoltAction);
     auto* look = player->add_component<MouseLook>();
-    engine::GameObject& s = world->create("RadialZoom");
+    engine::GameObject& spare = world->create("SpareGun");
+    spare.set_tag("gun");
+    auto* other = spare.add_component<game::Gun>();
+    engine::GameObject& canvas = world->create("Canvas");
+    canvas.add_component<engine::UiCanvas>();
+    engine::GameObject& s = world->create("RadialZoom", &canvas);
+    auto* rt = s.add_component<engine::RectTransform>();
+    rt->anchored_position = {300, 100};  // (940, 500) on the 1280x800 screen
+    rt->size = {200, 200};
+    s.add_component<engine::Image>()->color = {0, 0, 0, 0};
     auto* radial = s.add_component<game::radial_slider_zoom>();
     frames(2);
-    // The press reaches the slider's graphic in a real canvas; here it is pressed directly.
-    radial->can_save_value = true;
+    const float r = 60;
     auto& script = systems->input().script();
-    script.press({1000, 400}, 1);
-    script.move({1000, 160}, 1, 2);
-    frames(3);
+    // A quarter turn clockwise from the top: straight right of the centre.
+    script.press({940, 500 + r}, 1);
+    script.move({940 + r * 0.7071f, 500 + r * 0.7071f}, 1, 1);
+    script.move({940 + r, 500}, 1, 2);
+    frames(4);
+    const float quarter = 90 / game::radial_slider_zoom::kArcDegrees * 100;
     EXPECT_EQ(look->slider_finger_id_not_move, 1);
-    EXPECT_FLOAT_EQ(gun->value_radial_slider, 60);
-    script.release({1000, 160}, 1);
+    EXPECT_NEAR(gun->value_radial_slider, quarter, 0.01f);
+    EXPECT_NEAR(other->value_radial_slider, quarter, 0.01f);
+    script.release({940 + r, 500}, 1);
     frames(2);
     EXPECT_EQ(look->slider_finger_id_not_move, -1);
-    EXPECT_FLOAT_EQ(gun->value_radial_slider, 60);
-    // The next press continues from the first press's height.
-    radial->can_save_value = true;
-    script.press({1000, 300}, 1);
-    script.move({1000, 200}, 1, 2);
+    EXPECT_NEAR(gun->value_radial_slider, quarter, 0.01f);
+    EXPECT_NEAR(radial->_value, quarter, 0.01f);
+    // A touch elsewhere is not the dial's.
+    script.tap({300, 300}, 2);
     frames(3);
-    EXPECT_FLOAT_EQ(gun->value_radial_slider, 50);
+    EXPECT_NEAR(gun->value_radial_slider, quarter, 0.01f);
 }
 
 }  // namespace
