@@ -635,6 +635,9 @@ void Gun::step_scope() {
     engine::Camera* cam = normal_camera();
     if (!Zooming) {
         if (cam) cam->field_of_view += (fovTemp - cam->field_of_view) / 10;
+        // The dial may turn while the scope is down; the next scope starts from where it is,
+        // and one turned under 5 % meanwhile does not take that scope straight down again.
+        called = value_radial_slider * 0.01f > 0.05f;
     } else if (zoom_temp_bool && !ZoomFOVLists.empty()) {
         const int idx = std::clamp(IndexZoom, 0, static_cast<int>(ZoomFOVLists.size()) - 1);
         MouseSensitiveZoom =
