@@ -240,6 +240,7 @@ CROSSHAIR, FIRE_BUTTON, CANVAS = 17, 18, 19
 ZOOM_BUTTON, RADIAL, RADIAL_KNOB, SWITCH_BUTTON, CLIP_PANEL = 70, 71, 72, 73, 74
 ROUND_ICONS, SPENT_ROUND = [75, 76, 77], 78
 ZOOM_PANEL, FADE, HEAD_SHOT = 80, 82, 83
+RADIAL_FILL = 79
 ROCKET_DAMAGE, BULLET_MANAGER, GOLDEN_SETTER = 90, 91, 92
 
 # Weapon number -> kind; entry 0 of the holder is always the rocket launcher, entries 1-5
@@ -382,43 +383,123 @@ def call(target, component, method):
 
 
 def crosshair_ticks():
-    """Four short red ticks round a dot, leaving the centre clear to see the target."""
-    red = "#ff3b30e0"
-    ticks = [((0, 13), (3, 12)), ((0, -13), (3, 12)), ((13, 0), (12, 3)), ((-13, 0), (12, 3))]
-    return [{"name": f"Tick{n}", "components": [rect((0.5, 0.5), pos, size), image(red, False)]}
-            for n, (pos, size) in enumerate(ticks)] + [
-        {"name": "Dot", "components": [rect((0.5, 0.5), (0, 0), (3, 3)), image(red, False)]}]
+    """Four short red ticks round a dot, leaving the centre clear to see the target; each has
+    a dark edge, so it shows on bright sand and sky as on dark hills."""
+    red, edge = "#ff3b30e8", "#000000b0"
+    ticks = [((0, 13), (3, 12)), ((0, -13), (3, 12)), ((13, 0), (12, 3)), ((-13, 0), (12, 3)),
+             ((0, 0), (3, 3))]
+    outlines = [{"name": f"Edge{n}", "components": [rect((0.5, 0.5), pos, (w + 2, h + 2)),
+                                                    image(edge, False)]}
+                for n, (pos, (w, h)) in enumerate(ticks)]
+    marks = [{"name": "Dot" if n == len(ticks) - 1 else f"Tick{n}",
+              "components": [rect((0.5, 0.5), pos, size), image(red, False)]}
+             for n, (pos, size) in enumerate(ticks)]
+    return outlines + marks
+
+
+# The zoom dial turns through this many degrees from its knob's rest at the top, clockwise
+# (radial_slider_zoom::kArcDegrees); a thumb turns through about half a circle round a point
+# without moving its hand, and beyond that the knob would run under the thumb's own base.
+DIAL_ARC = 155
+DIAL_SIZE = 170     # the dial's touch square; its ring is drawn a little inside
+DIAL_RING = 150
+
+
+def scope_overlay():
+    """What the scope shows round the view: a duplex reticle (thin lines across the middle,
+    thick posts towards the rim, each dark with a light edge so it shows on sky and on dark
+    hills), the dark surround with its round hole as high as the window (hud_scope: its black
+    reaches 4 window heights wide, and bars at the sides cover wider windows), and the
+    centre dot, orange-red on a dark ring, where the shot goes."""
+    glow, dark = "#f2f4f0a0", "#0c0c0ce6"
+    long = 3000  # beyond the hole: the surround covers the rest
+    post_from = 150  # where the posts start, from the centre
+    lines = [("H", (0, 0), (long, 2), (0.5, 0.5)), ("V", (0, 0), (2, long), (0.5, 0.5))]
+    posts = [("Top", (0, post_from), (7, long), (0.5, 0)),
+             ("Bottom", (0, -post_from), (7, long), (0.5, 1)),
+             ("Left", (-post_from, 0), (long, 7), (1, 0.5)),
+             ("Right", (post_from, 0), (long, 7), (0, 0.5))]
+
+    def bar(name, pos, size, pivot, color, grow):
+        return {"name": name, "components": [
+            rect((0.5, 0.5), pos, (size[0] + grow, size[1] + grow), pivot), image(color, False)]}
+
+    reticle = ([bar(f"ReticleEdge{n}", p, sz, pv, glow, 3) for n, p, sz, pv in lines]
+               + [bar(f"PostEdge{n}", p, sz, pv, glow, 3) for n, p, sz, pv in posts]
+               + [bar(f"Reticle{n}", p, sz, pv, dark, 0) for n, p, sz, pv in lines]
+               + [bar(f"Post{n}", p, sz, pv, dark, 0) for n, p, sz, pv in posts])
+    surround = [
+        {"name": "ScopeSurround", "components": [
+            {"type": "RectTransform", "anchor_min": [0.5, 0], "anchor_max": [0.5, 1],
+             "size": [40000, 0]},
+            image("#ffffff", False, sprite="hud_scope", preserve_aspect=True)]},
+        {"name": "ScopeLeft", "components": [
+            {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0.1, 1],
+             "size": [0, 0]}, image("#060708", False)]},
+        {"name": "ScopeRight", "components": [
+            {"type": "RectTransform", "anchor_min": [0.9, 0], "anchor_max": [1, 1],
+             "size": [0, 0]}, image("#060708", False)]},
+    ]
+    dot = [
+        {"name": "CentreDotEdge", "components": [rect((0.5, 0.5), (0, 0), (13, 13)),
+                                                 image("#000000d8", False, sprite="hud_dot")]},
+        {"name": "CentreDot", "components": [rect((0.5, 0.5), (0, 0), (8, 8)),
+                                             image("#ff5a1e", False, sprite="hud_dot")]},
+    ]
+    return reticle + surround + dot
+
+
+def zoom_dial():
+    """The radial zoom dial: a dark disc behind a dim track over the dial's arc, the fill
+    growing from the knob's rest (the top) clockwise with the zoom, marks at both ends, and
+    the knob, which turns round the dial's centre on its arm."""
+    arc = DIAL_ARC / 360
+    ring = rect((0.5, 0.5), (0, 0), (DIAL_RING, DIAL_RING))
+    knob_from_top = (DIAL_SIZE - DIAL_RING) / 2 + DIAL_RING * (1 - 0.85) / 2  # on the ring
+
+    def mark(name, angle):
+        return {"name": name, "rotation": [0, 0, angle],
+                "components": [hud_layout.fill_parent()],
+                "children": [{"name": "Line", "components": [
+                    rect((0.5, 1), (0, -knob_from_top), (4, 30)),
+                    image("#ffffffd0", False)]}]}
+
+    return {"id": RADIAL, "name": "RadialZoom", "components": [
+        rect((1, 0), (-175, 505), (DIAL_SIZE, DIAL_SIZE)),
+        image([0, 0, 0, 0]),  # takes the touches over the whole dial
+        {"type": "radial_slider_zoom", "_bar": {"ref": RADIAL_FILL}, "button": {"ref": RADIAL_KNOB}}],
+        "children": [
+            {"name": "Back", "components": [
+                rect((0.5, 0.5), (0, 0), (DIAL_RING + 8, DIAL_RING + 8)),
+                image("#00000070", False, sprite="hud_disc")]},
+            {"name": "Track", "components": [
+                ring, image("#ffffff60", False, sprite="hud_dial", image_type="filled",
+                            fill_method="radial360", fill_origin=2, fill_clockwise=True,
+                            fill_amount=arc)]},
+            {"id": RADIAL_FILL, "name": "Fill", "components": [
+                ring, image("#ffd460e8", False, sprite="hud_dial", image_type="filled",
+                            fill_method="radial360", fill_origin=2, fill_clockwise=True,
+                            fill_amount=0)]},
+            mark("StartMark", 0),
+            mark("EndMark", -DIAL_ARC),
+            {"id": RADIAL_KNOB, "name": "KnobArm", "components": [hud_layout.fill_parent()],
+             "children": [{"name": "Knob", "components": [
+                 rect((0.5, 1), (0, -knob_from_top), (36, 36)),
+                 image("#ffffff", False, sprite="hud_knob")]}]},
+        ]}
 
 
 def hud_canvas():
-    """The level's touch controls; the fire, zoom and switch buttons sit on the right half,
-    leaving the left half to the look."""
+    """The level's touch controls; the fire, zoom and switch buttons and the zoom dial sit
+    on the right half, leaving the left half to the look."""
     rounds = [{"id": i, "name": f"Round{n}",
                "components": [rect((0, 0.5), (12 + 22 * n, 0), (16, 40)), image("#e0c060")]}
               for n, i in enumerate(ROUND_ICONS)]
-    scope_bars = [
-        {"name": "ScopeTop", "components": [
-            {"type": "RectTransform", "anchor_min": [0, 0.9], "anchor_max": [1, 1],
-             "size": [0, 0]}, image("#000000", False)]},
-        {"name": "ScopeBottom", "components": [
-            {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 0.1],
-             "size": [0, 0]}, image("#000000", False)]},
-        {"name": "ScopeLeft", "components": [
-            {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [0.22, 1],
-             "size": [0, 0]}, image("#000000", False)]},
-        {"name": "ScopeRight", "components": [
-            {"type": "RectTransform", "anchor_min": [0.78, 0], "anchor_max": [1, 1],
-             "size": [0, 0]}, image("#000000", False)]},
-        {"name": "ReticleH", "components": [rect((0.5, 0.5), (0, 0), (500, 2)),
-                                            image("#000000", False)]},
-        {"name": "ReticleV", "components": [rect((0.5, 0.5), (0, 0), (2, 500)),
-                                            image("#000000", False)]},
-    ]
     return {
         "id": CANVAS, "name": "HUDCanvas", "components": [{"type": "UiCanvas", "sort_order": 1}],
         "children": [
             {"id": ZOOM_PANEL, "name": "ZoomPanel", "tag": "zoom_panel", "active": False,
-             "children": scope_bars},
+             "children": scope_overlay()},
             {"id": FADE, "name": "Fade", "tag": "fade", "components": [
                 {"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1],
                  "size": [0, 0]},
@@ -436,15 +517,7 @@ def hud_canvas():
             {"id": SWITCH_BUTTON, "name": "SwitchButton", "components":
                 hud_layout.switch_button_components(rect((1, 0), (-150, 330), (100, 100))),
              "children": [hud_layout.caption("SWITCH", 18)]},
-            {"id": RADIAL, "name": "RadialZoom", "components": [
-                rect((1, 0.5), (-90, 160), (140, 140)),
-                image("#ffffffc0", image_type="filled", fill_method="radial360", fill_amount=0,
-                      sprite="hud_ring"),
-                {"type": "radial_slider_zoom", "_bar": {"ref": RADIAL}, "button": {"ref": RADIAL_KNOB}}],
-             "children": [
-                 {"name": "Track", "components": [hud_layout.fill_parent(), image("#ffffff30", False, sprite="hud_ring")]},
-                 {"id": RADIAL_KNOB, "name": "Knob", "components": [
-                     rect((0.5, 1), (0, 0), (30, 30)), image("#ffffff", False, sprite="hud_dot")]}]},
+            zoom_dial(),
             {"id": CLIP_PANEL, "name": "RoundCounter", "components": [
                 rect((0, 0), (120, 60), (160, 60)),
                 {"type": "clip_size_manager", "bullets": [None] + [{"ref": i} for i in ROUND_ICONS],

@@ -12,6 +12,12 @@
   hud_ring.png    128x128 white ring: the zoom dial, filled round as the zoom grows
   hud_dot.png     32x32 white disc: the zoom dial's knob
   hud_disc.png    128x128 white disc: the round fire and zoom buttons
+  hud_scope.png   2048x512 the scope's dark surround: black but for a round hole as high as
+                  the picture in its middle, with a soft rim shading into it; drawn as high
+                  as the window, it leaves the hole round on any window from 4:3 to 4:1
+  hud_dial.png    256x256 white ring: the zoom dial's track and fill, sharp when large
+  hud_knob.png    64x64 white disc with a dark rim: the zoom dial's knob and the scope's
+                  centre dot, which shows on bright sand and sky as on dark hills
   app_icon.png    256x256 the desktop icon (installed as sniper.png): a scope's view of a
                   dusk horizon, its reticle and a red dot
 
@@ -177,6 +183,38 @@ def disc(name, size, inner):
     write_png(os.path.join(OUT, name), size, size, pixel)
 
 
+def scope_surround(width=2048, height=512):
+    """Black round a hole whose edge is soft (a few pixels) and whose rim darkens inward, as
+    the tube of a real scope does."""
+    cx, cy = width / 2, height / 2
+    radius = height / 2 * 0.95
+    soft = 4.0
+    rim = 0.16 * radius
+
+    def pixel(x, y):
+        r = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+        edge = min(1.0, max(0.0, (r - (radius - soft)) / soft))
+        edge = edge * edge * (3 - 2 * edge)
+        shade = max(0.0, (r - (radius - rim)) / rim) ** 2 * 0.55
+        a = max(edge, shade)
+        return (6, 7, 8, 255 * a)
+
+    write_png(os.path.join(OUT, "hud_scope.png"), width, height, pixel)
+
+
+def knob(size=64, rim=0.24):
+    """A white disc with a dark rim (rim: its share of the radius), soft at both edges."""
+    def pixel(x, y):
+        r = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
+        px = 2 / size
+        alpha = min(1.0, max(0.0, (1 - r) / px))
+        inside = min(1.0, max(0.0, (1 - rim - r) / px))
+        light = 255 * inside + 24 * (1 - inside)
+        return (light, light, light, 255 * alpha * (0.85 + 0.15 * inside))
+
+    write_png(os.path.join(OUT, "hud_knob.png"), size, size, pixel)
+
+
 def app_icon(size=256):
     look = SKIES["sky_dusk"]
     hills = ValueNoise(11, 8)
@@ -222,5 +260,8 @@ if __name__ == "__main__":
     disc("hud_ring.png", 128, 0.72)
     disc("hud_dot.png", 32, 0)
     disc("hud_disc.png", 128, 0)
+    disc("hud_dial.png", 256, 0.7)
+    knob()
+    scope_surround()
     app_icon()
     print("wrote", ", ".join(sorted(os.listdir(OUT))), "in", OUT)
