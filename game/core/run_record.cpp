@@ -89,6 +89,7 @@ void RunRecord::clear() {
     hud_ = {};
     levels_.clear();
     soldiers_ = {};
+    level_soldiers_ = {};
     full_zoom_fov_ = 0;
 }
 
@@ -115,9 +116,11 @@ void RunRecord::sample_soldiers(engine::World& world, LevelRun& run) {
         if (engine::dot((feet + top) * 0.5f - eye, ahead) <= 0) continue;
         const float near = screen_height_px(eye, feet, top, unscoped_fov, h);
         const float zoomed = screen_height_px(eye, feet, top, full_zoom_fov_, h);
-        run.soldiers.add(near, zoomed);
+        level_soldiers_.add(near, zoomed);
         soldiers_.add(near, zoomed);
     }
+    run.soldier_px_unscoped = level_soldiers_.median_unscoped();
+    run.soldier_px_full_zoom = level_soldiers_.median_full_zoom();
 }
 
 void RunRecord::after_frame(engine::World& world) {
@@ -134,6 +137,7 @@ void RunRecord::after_frame(engine::World& world) {
         run.resident_kib = engine::resident_memory_kib();
         run.objects = world.object_count();
         levels_.push_back(run);
+        level_soldiers_ = {};
     }
     LevelRun& run = levels_.back();
     const double now = world.time().time;
@@ -157,17 +161,17 @@ void RunRecord::add_dump(const engine::World& world, nlohmann::json& out) const 
     nlohmann::json played = nlohmann::json::array();
     nlohmann::json memory = nlohmann::json::array();
     for (const LevelRun& r : levels_) {
-        played.push_back({{"level", r.level},
-                          {"outcome", outcome_name(r.outcome)},
-                          {"time", r.play_time(now)},
-                          {"kills", r.kills},
-                          {"coins_earned", r.coins},
-                          {"player_health", r.health},
-                          {"resident_kib", r.resident_kib},
-                          {"objects", r.objects},
-                          {"soldier_screen_px",
-                           {{"unscoped", r.soldiers.median_unscoped()},
-                            {"full_zoom", r.soldiers.median_full_zoom()}}}});
+        played.push_back(
+            {{"level", r.level},
+             {"outcome", outcome_name(r.outcome)},
+             {"time", r.play_time(now)},
+             {"kills", r.kills},
+             {"coins_earned", r.coins},
+             {"player_health", r.health},
+             {"resident_kib", r.resident_kib},
+             {"objects", r.objects},
+             {"soldier_screen_px",
+              {{"unscoped", r.soldier_px_unscoped}, {"full_zoom", r.soldier_px_full_zoom}}}});
         memory.push_back(r.resident_kib);
     }
     out["level_time"] = levels_.empty() ? 0.0 : levels_.back().play_time(now);

@@ -57,7 +57,8 @@ struct LevelRun {
     int health = 0;
     long long resident_kib = 0;  // at the level scene's first frame
     std::size_t objects = 0;     // live objects at that frame
-    SoldierHeights soldiers;     // the soldiers' on-screen heights during this level
+    // The soldiers' median on-screen heights during this level (SoldierHeights).
+    float soldier_px_unscoped = 0, soldier_px_full_zoom = 0;
 
     // Game seconds played: from START to the end decision, or to `now` while it runs.
     double play_time(double now) const;
@@ -80,8 +81,9 @@ class RunRecord {
 
     engine::ObjectRef hud_;
     std::vector<LevelRun> levels_;
-    SoldierHeights soldiers_;  // over every level of the run
-    float full_zoom_fov_ = 0;  // the held rifle's at the last sample
+    SoldierHeights soldiers_;        // over every level of the run
+    SoldierHeights level_soldiers_;  // over the level being played
+    float full_zoom_fov_ = 0;        // the held rifle's at the last sample
 };
 
 RunRecord& run_record();
