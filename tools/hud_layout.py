@@ -234,7 +234,7 @@ def tutorial_panel():
 
 def tips_panel():
     """How to play, along the top of the first level for a few seconds; touches pass through."""
-    tips = "DRAG LEFT SIDE TO LOOK  -  ZOOM, THEN SLIDE THE DIAL  -  HOLD FIRE"
+    tips = "DRAG LEFT SIDE TO LOOK  -  ZOOM, THEN TURN THE DIAL  -  HOLD FIRE"
     return {"id": TIPS_PANEL, "name": "TipsPanel", "active": False,
             "components": [rect((0.5, 1), (0, -92), (900, 44)), image("#000000a0", False),
                            {"type": "diable_after", "disable_after": 8}],

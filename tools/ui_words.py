@@ -80,8 +80,8 @@ WORDS = {
     "FIRE": "أطلق",
     "SWITCH": "بدل",
     "+RKT": "+صاروخ",
-    "DRAG LEFT SIDE TO LOOK  -  ZOOM, THEN SLIDE THE DIAL  -  HOLD FIRE":
-        "اسحب الجانب الأيسر للنظر  -  كبر ثم حرك القرص  -  اضغط مطولا للإطلاق",
+    "DRAG LEFT SIDE TO LOOK  -  ZOOM, THEN TURN THE DIAL  -  HOLD FIRE":
+        "اسحب الجانب الأيسر للنظر  -  كبر ثم أدر القرص  -  اضغط مطولا للإطلاق",
 }
 
 # A pack's units by count, one and several.
