@@ -156,8 +156,11 @@ void MouseLook::touch_look(float dt) {
         if (t.finger_id == slider_finger_id_not_move) continue;
         if (t.phase == engine::TouchPhase::Began) {
             if (t.position.x < half_width && slider_finger_id == -1) slider_finger_id = t.finger_id;
-        } else if (t.phase == engine::TouchPhase::Moved && t.finger_id == slider_finger_id &&
-                   axes == MouseXAndY) {
+        } else if ((t.phase == engine::TouchPhase::Moved ||
+                    (t.phase == engine::TouchPhase::Ended && t.delta_position != engine::Vec2{})) &&
+                   t.finger_id == slider_finger_id && axes == MouseXAndY) {
+            // A finger lifted in the frame of its last move still turns the view by it, so a
+            // quick flick at a low frame rate loses nothing.
             sensitivityX = sensitivityY = current_field_of_view() / 600;
             rotationXtemp += t.delta_position.x * sensitivityX * sensitivity;
             rotationYtemp += t.delta_position.y * sensitivityY * sensitivity;
@@ -167,6 +170,7 @@ void MouseLook::touch_look(float dt) {
                     tut->send_message(msg::Zoom_tut);
                 }
             }
+            if (t.phase == engine::TouchPhase::Ended) slider_finger_id = -1;
         } else if ((t.phase == engine::TouchPhase::Ended ||
                     t.phase == engine::TouchPhase::Cancelled) &&
                    t.finger_id == slider_finger_id) {

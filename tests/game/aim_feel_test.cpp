@@ -110,14 +110,19 @@ class AimRig : public ShootTest {
 };
 
 // A finger on the left half dragged `px` pixels along x (axis 0) or y (axis 1, up the
-// screen) over 8 frames, then lifted: 10 frames of input in all.
+// screen) over 8 frames, then lifted: on the next frame, or with `lift_at_once` in the frame
+// of its last move, as a quick flick lands in one slow frame. 10 frames of input in all.
 constexpr int kDragFrames = 10;
-void drag(engine::ScriptedInput& s, int axis, float px) {
+void drag(engine::ScriptedInput& s, int axis, float px, bool lift_at_once) {
     Vec2 from{px > 0 ? 150.0f : 550.0f, 400};
     if (axis == 1) from = {300, px > 0 ? 100.0f : 500.0f};
     Vec2 to = from;
     (axis == 0 ? to.x : to.y) += px;
-    s.drag(from, to, 8);
+    constexpr int kMoves = 8;
+    s.press(from);
+    for (int i = 1; i <= kMoves; ++i)
+        s.move(from + (to - from) * (static_cast<float>(i) / kMoves), 0, i);
+    s.release(to, 0, lift_at_once ? kMoves : kMoves + 1);
 }
 
 TEST_F(AimRig, ADragTurnsTheViewByWhatItAsksAtEveryZoomAndFrameRate) {
@@ -148,12 +153,15 @@ TEST_F(AimRig, ADragTurnsTheViewByWhatItAsksAtEveryZoomAndFrameRate) {
     struct Drag {
         int axis;
         float px;
+        bool lift_at_once;
     };
     std::vector<Drag> drags;
     for (float px : sizes) {
         for (int axis : {0, 1}) {
-            drags.push_back({axis, px});
-            drags.push_back({axis, -px});  // and back, so the view stays within the limits
+            for (bool at_once : {false, true}) {
+                drags.push_back({axis, px, at_once});
+                drags.push_back({axis, -px, at_once});  // and back, within the limits
+            }
         }
     }
     for (const Cell& c : cells) {
@@ -169,7 +177,7 @@ TEST_F(AimRig, ADragTurnsTheViewByWhatItAsksAtEveryZoomAndFrameRate) {
             field = fov();
             std::vector<View>& out = with_drags ? dragged : still;
             for (const Drag& d : drags) {
-                if (with_drags) drag(script(), d.axis, d.px);
+                if (with_drags) drag(script(), d.axis, d.px, d.lift_at_once);
                 for (int i = 0; i < kDragFrames; ++i)
                     step();
                 run(1.5f);  // the view settles
