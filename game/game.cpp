@@ -15,6 +15,7 @@
 #include "game/audio/interactive_sound_player.h"
 #include "game/audio/music_and_click.h"
 #include "game/bot/campaign_bot.h"
+#include "game/bot/eyes_runner.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/core_types.h"
 #include "game/core/game_manager.h"
@@ -120,6 +121,10 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
             o.bot_idle = true;
             return 2;
         }
+        if (i + 1 < args.size() && args[i + 1] == "eyes") {
+            o.bot_eyes = true;
+            return 2;
+        }
         return 1;
     }
     if (args[i] == "--levels") {
@@ -179,7 +184,37 @@ void note_frame_cost(const engine::World& world) {
     c.last = now;
 }
 
-void on_start(engine::World& world, const engine::AppOptions&) {
+// Whether the app draws pictures (a window) and its seed, for the eyes bot.
+struct AppFacts {
+    bool windowed = false;
+    std::uint32_t seed = 1;
+};
+
+AppFacts& app_facts() {
+    static AppFacts f;
+    return f;
+}
+
+// The figures that compare the bots, from the game's own counters (the dump only).
+struct BotFigures {
+    double first_kill_s = -1;  // game seconds from START to the first kill
+};
+
+BotFigures& bot_figures() {
+    static BotFigures f;
+    return f;
+}
+
+void note_bot_figures(const engine::World& world) {
+    BotFigures& f = bot_figures();
+    if (f.first_kill_s >= 0 || GameManager::soldier_killed <= 0) return;
+    const auto& runs = run_record().levels();
+    if (runs.empty() || runs.back().play_start < 0) return;
+    f.first_kill_s = world.time().time - runs.back().play_start;
+}
+
+void on_start(engine::World& world, const engine::AppOptions& app) {
+    app_facts() = {!app.headless, app.seed};
     const GameOptions& o = game_options();
     battery_saver_switch::apply();
     if (!o.script.empty()) script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
@@ -204,6 +239,11 @@ std::unique_ptr<CampaignBot>& campaign_bot() {
     return b;
 }
 
+std::unique_ptr<EyesRunner>& eyes_runner() {
+    static std::unique_ptr<EyesRunner> b;
+    return b;
+}
+
 void on_frame(engine::World& world) {
     note_frame_cost(world);
     const GameOptions& o = game_options();
@@ -213,7 +253,14 @@ void on_frame(engine::World& world) {
             script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
         script_player()->after_frame(world);
     }
-    if (o.bot && o.campaign_levels > 0 && o.level < 0) {
+    if (o.bot) note_bot_figures(world);
+    if (o.bot && o.bot_eyes) {
+        if (!eyes_runner())
+            eyes_runner() = std::make_unique<EyesRunner>(app_facts().seed, app_facts().windowed);
+        eyes_runner()->after_frame(world);
+        // The bot read an end panel: the run ends with it.
+        if (eyes_runner()->finished()) world.quit();
+    } else if (o.bot && o.campaign_levels > 0 && o.level < 0) {
         if (!campaign_bot()) {
             campaign_bot() = std::make_unique<CampaignBot>(
                 o.campaign_levels, 1,
@@ -296,6 +343,28 @@ void add_analytics_dump(nlohmann::json& out) {
     out["analytics"] = std::move(events);
 }
 
+// Which bot played and the figures that compare the bots: shots, hits, kills and how soon
+// the first kill came.
+void add_bot_dump(engine::World& world, nlohmann::json& out) {
+    out["bot"] = game_options().bot_eyes ? "eyes" : "touch";
+    int missed = 0;
+    if (const auto* holder = world.find_object_of_type<GunHanddle>()) {
+        for (int i = 0; i < holder->gun_count(); ++i) {
+            if (const Gun* g = holder->gun(i)) missed += g->bullet_missed;
+        }
+    }
+    const int shots = Gun::shots_fired;
+    const int hits = std::max(0, shots - missed);
+    out["figures"] = {
+        {"shots", shots},
+        {"hits", hits},
+        {"kills", GameManager::soldier_killed},
+        {"hit_ratio", shots > 0 ? static_cast<double>(hits) / shots : 0.0},
+        {"first_kill_s", bot_figures().first_kill_s},
+    };
+    if (eyes_runner()) eyes_runner()->add_dump(out);
+}
+
 void add_dump(engine::World& world, nlohmann::json& out) {
     out["level"] = GameManager::level_no;
     out["counters"] = {
@@ -335,6 +404,7 @@ void add_dump(engine::World& world, nlohmann::json& out) {
         out["frame_ms"] = {
             {"slowest", fc.slowest_ms}, {"slowest_frame", fc.slowest_frame}, {"mean", mean}};
     }
+    if (game_options().bot) add_bot_dump(world, out);
     run_record().add_dump(world, out);
     if (campaign_bot()) campaign_bot()->add_dump(out);
 }
@@ -350,6 +420,8 @@ engine::GameHooks make_hooks() {
     game_options() = {};
     bot().reset();
     campaign_bot().reset();
+    eyes_runner().reset();
+    bot_figures() = {};
     run_record().clear();
     script_steps().clear();
     script_player().reset();
@@ -387,9 +459,9 @@ engine::GameHooks make_hooks() {
          "with --bot --levels K: keep the first rifle, buy no rifle or upgrade (only power-ups)"},
         {"--press-start", "press the level's start button after the first frame"},
         {"--script FILE", "replay the taps, drags and keys of a JSON list of steps (see README)"},
-        {"--bot [idle]",
-         "play the level through the touch controls (idle: only press start); "
-         "the run ends with the level"},
+        {"--bot [idle|eyes]",
+         "play the level through the touch controls (idle: only press start; eyes: a player "
+         "who sees only the drawn picture, in a window); the run ends with the level"},
         {"--levels K",
          "with --bot and no --level: from the first screen through the menu, K "
          "levels in a row"},

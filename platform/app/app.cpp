@@ -15,6 +15,7 @@
 #include "platform/nav/nav_pack.h"
 #include "platform/net/http.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/frame_grab.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
@@ -321,6 +322,11 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
                     status = 1;
                 }
             }
+            // A picture of the frame for whoever asked (the eyes bot), as the player sees it.
+            FrameGrab& grab = FrameGrab::instance();
+            if (grab.wanted())
+                grab.take_from_gl(Screen::width, Screen::height, world->time().unscaled_time,
+                                  world->time().frame_count);
             window->present();
             // A frame-rate cap spaces the frames evenly: each waits for its own slot.
             if (!fixed_step && Screen::target_frame_rate > 0) {
