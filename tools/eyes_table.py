@@ -11,8 +11,9 @@ mean game seconds from START to the first kill, and how long the table took.
 Every run has its own preference file. Levels past the first few are played with what a
 campaign would have bought by then: before the first such level the headless campaign bot
 plays `--bot --levels K` (K = that level - 1) on a preference file, and each run of that
-level starts from a copy of it. A window run still going after --cap real seconds is ended
-(by its process id) and counts as not won.
+level starts from a copy of it. A window run still going after --cap real seconds is closed
+(by its process id, as a window is closed; its summary still counts its shots) and counts as
+not won.
 """
 
 import argparse
@@ -118,13 +119,21 @@ def run_eyes(binary, jobs, work, cap):
             if p.poll() is None and time.monotonic() - started < cap:
                 still.append((level, seed, d, p, out, started))
                 continue
-            if p.poll() is None:
-                p.kill()  # this run's own process, by its id
-                p.wait()
-                results[(level, seed)] = dict(row_of(None), outcome="cut")
-            else:
-                out.seek(0)
-                results[(level, seed)] = row_of(parse_dump(out.read()))
+            cut = p.poll() is None
+            if cut:
+                # This run's own process, by its id: asked to close as a window is, so it
+                # still prints its summary; killed if it does not.
+                p.terminate()
+                try:
+                    p.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+            out.seek(0)
+            row = row_of(parse_dump(out.read()))
+            if cut and not row["won"]:
+                row["outcome"] = "cut"
+            results[(level, seed)] = row
             out.close()
             free.append(d)
         running = still
