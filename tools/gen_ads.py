@@ -26,6 +26,14 @@ ORDERS = {"Admob": (1, 1, 2), "Chartboost": (0, 3, 3), "Unity": (2, 2, 1), "Heyz
 WEIGHTS = {"Admob": (40, 30, 20), "Chartboost": (0, 10, 10), "Unity": (40, 40, 50),
            "Heyzap": (0, 5, 0), "AppLovin": (10, 10, 20), "Facebook": (10, 5, 0)}
 
+# How often a full-screen ad may come. The screens ask for one at every pause, Settings
+# opening, later level start and end screen; the mediation shows none before the player has
+# won this many levels, and none within this many seconds of game use (the game's running
+# clock: on through pauses and menus, stopped while the game is away) of the last one,
+# the makers' own interstitial included. 0 turns either off.
+INTERSTITIAL_AFTER_LEVELS_WON = 1
+INTERSTITIAL_CAP_SECONDS = 180
+
 BANNER, INTERSTITIAL, REWARDED = 1, 2, 3
 ORDER_MEDIATION = 0
 
@@ -83,7 +91,8 @@ def ad_settings():
         "rewardedMediation": ORDER_MEDIATION,
         # No order file is fetched until the makers' server for it is set here.
         "externalFileUrl": "",
-        "interstitialCapSeconds": 0,
+        "interstitialCapSeconds": INTERSTITIAL_CAP_SECONDS,
+        "interstitialAfterLevelsWon": INTERSTITIAL_AFTER_LEVELS_WON,
         "testNetwork": {"fillRate": 1.0, "loadDelay": 0.5, "videoSeconds": 5.0, "seed": 1},
     }
 

@@ -72,10 +72,18 @@ struct AdStats {
     };
     int requests[kAdTypeCount] = {};
     int custom_interstitials = 0;
-    int deferred = 0;  // interstitials and videos held back while a level was in play
-    int capped = 0;    // interstitials skipped by the frequency cap
+    int deferred = 0;     // interstitials and videos held back while a level was in play
+    int capped = 0;       // interstitials skipped by the frequency cap
+    int before_wins = 0;  // interstitials skipped before the player had won enough levels
     int banner_hides = 0;
     Cell cells[kAdvertiserCount][kAdTypeCount] = {};
+    // Each interstitial that went up (a network's or the makers' own): when, in seconds of
+    // game use, and how many levels the player had won by then.
+    struct Shown {
+        double at = 0;
+        int levels_won = 0;
+    };
+    std::vector<Shown> interstitials_shown;
 
     Cell& at(SupportedAdvertisers a, SupportedAdTypes t) {
         return cells[static_cast<int>(a)][static_cast<int>(t)];

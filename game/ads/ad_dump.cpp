@@ -1,5 +1,6 @@
 #include "game/ads/ad_dump.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/ads/ad_adapters.h"
@@ -22,9 +23,13 @@ nlohmann::json ads_dump() {
         }
         if (!types.empty()) networks[advertiser_name(static_cast<SupportedAdvertisers>(n))] = types;
     }
-    return {{"requests", requests},           {"custom_interstitials", s.custom_interstitials},
-            {"held_in_play", s.deferred},     {"capped", s.capped},
-            {"banner_hides", s.banner_hides}, {"networks", networks}};
+    nlohmann::json shown = nlohmann::json::array();
+    for (const AdStats::Shown& i : s.interstitials_shown)
+        shown.push_back({{"at", std::round(i.at * 10) / 10}, {"levels_won", i.levels_won}});
+    return {{"requests", requests},         {"custom_interstitials", s.custom_interstitials},
+            {"held_in_play", s.deferred},   {"capped", s.capped},
+            {"before_wins", s.before_wins}, {"banner_hides", s.banner_hides},
+            {"networks", networks},         {"interstitials_shown", shown}};
 }
 
 }  // namespace game

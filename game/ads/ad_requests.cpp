@@ -1,12 +1,16 @@
 // The requests of the ad mediation: interstitials, rewarded videos and banners, the hold
-// while a level is in play, the frequency cap, the sound hold and the debug overlay.
+// while a level is in play, the first wins and the frequency cap, the sound hold and the debug
+// overlay.
 
+#include <algorithm>
 #include <utility>
 
 #include "game/ads/advertisements.h"
 #include "game/core/names.h"
+#include "game/core/pref_keys.h"
 #include "game/player/in_game_gui.h"
 #include "platform/audio/audio_system.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
@@ -41,7 +45,8 @@ std::string name_of(const std::vector<Advertiser>& all, const ICustomAds* ad,
 }
 }  // namespace
 
-// ---- held requests, the cap and the sound -------------------------------------------------
+// ---- held requests, the first wins, the cap and the sound
+// ----------------------------------------------
 
 bool Advertisements::level_in_play() const {
     engine::GameObject* hud = world().find_with_tag(tag::ingamegui);
@@ -74,7 +79,19 @@ void Advertisements::update() {
     }
 }
 
-bool Advertisements::capped() {
+int Advertisements::levels_won() {
+    // Each level won for the first time unlocks the next; a store that never saw the main
+    // menu holds no "levels_unlocked" and has level 1 open.
+    return std::max(0, engine::Prefs::instance().get_int(keys::levels_unlocked, 1) - 1);
+}
+
+bool Advertisements::held_back() {
+    if (levels_won() < adSettings.interstitialAfterLevelsWon) {
+        ++ad_stats().before_wins;
+        engine::Log::info("ads: interstitial skipped, the player has won fewer than " +
+                          std::to_string(adSettings.interstitialAfterLevelsWon) + " levels");
+        return true;
+    }
     const int cap = adSettings.interstitialCapSeconds;
     const double now = world().time().unscaled_time;
     if (cap <= 0 || last_interstitial_ < 0 || now - last_interstitial_ >= cap) return false;
@@ -82,6 +99,11 @@ bool Advertisements::capped() {
     engine::Log::info("ads: interstitial skipped, the last one was under " + std::to_string(cap) +
                       " s ago");
     return true;
+}
+
+void Advertisements::interstitial_up() {
+    last_interstitial_ = world().time().unscaled_time;
+    ad_stats().interstitials_shown.push_back({last_interstitial_, levels_won()});
 }
 
 void Advertisements::hold_sound() {
@@ -103,7 +125,7 @@ void Advertisements::show_interstitial_from(ICustomAds* ad, Done done) {
     const std::string who = name_of(allAdvertisers, ad, network);
     if (debug) log_debug("Interstitial loaded from " + who);
     ++ad_stats().at(network, SupportedAdTypes::Interstitial).shows;
-    last_interstitial_ = world().time().unscaled_time;
+    interstitial_up();
     hold_sound();
     ad->ShowInterstitial(std::function<void()>(later(game_object(), [done](Advertisements& ads) {
         ads.release_sound();
@@ -114,9 +136,9 @@ void Advertisements::show_interstitial_from(ICustomAds* ad, Done done) {
 void Advertisements::ShowInterstitial(Done done) {
     ++ad_stats().requests[static_cast<int>(SupportedAdTypes::Interstitial)];
     if (hold_while_playing({SupportedAdTypes::Interstitial, std::nullopt, done, nullptr})) return;
-    if (capped()) return;
+    if (held_back()) return;
     if (!IsInterstitialAvailable() && is_internet_avail()) {
-        last_interstitial_ = world().time().unscaled_time;
+        interstitial_up();
         show_custom_inst();
         return;
     }
@@ -134,9 +156,9 @@ void Advertisements::ShowInterstitial(DoneFrom done) {
 void Advertisements::ShowInterstitial(SupportedAdvertisers network, Done done) {
     ++ad_stats().requests[static_cast<int>(SupportedAdTypes::Interstitial)];
     if (hold_while_playing({SupportedAdTypes::Interstitial, network, done, nullptr})) return;
-    if (capped()) return;
+    if (held_back()) return;
     if (!IsInterstitialAvailable() && is_internet_avail()) {
-        last_interstitial_ = world().time().unscaled_time;
+        interstitial_up();
         show_custom_inst();
         return;
     }
@@ -151,7 +173,9 @@ void Advertisements::ShowInterstitial(SupportedAdvertisers network, Done done) {
 
 void Advertisements::ShowOnlySelectedAdvertiserAd(SupportedAdvertisers network,
                                                   bool can_show_custom_inst, Done done) {
+    if (held_back()) return;
     if (can_show_custom_inst && !IsInterstitialAvailable() && is_internet_avail()) {
+        interstitial_up();
         show_custom_inst();
         return;
     }
@@ -159,6 +183,7 @@ void Advertisements::ShowOnlySelectedAdvertiserAd(SupportedAdvertisers network,
         show_interstitial_from(a->advertiserScript, std::move(done));
         return;
     }
+    interstitial_up();
     show_custom_inst();
 }
 

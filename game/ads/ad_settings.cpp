@@ -266,6 +266,7 @@ bool parse_ad_settings(std::string_view text, AdSettings& out, std::string& erro
     r.enumeration("rewardedMediation", s.rewardedMediation, 2);
     r.text("externalFileUrl", s.externalFileUrl);
     r.integer("interstitialCapSeconds", s.interstitialCapSeconds, 0, 24 * 3600);
+    r.integer("interstitialAfterLevelsWon", s.interstitialAfterLevelsWon, 0, 1000);
     r.object("testNetwork", [&](Reader& t) {
         t.real("fillRate", s.testNetwork.fillRate, 0, 1);
         t.real("loadDelay", s.testNetwork.loadDelay, 0, 600);

@@ -103,8 +103,13 @@ struct AdSettings {
     SupportedMediation interstitialMediation = SupportedMediation::OrderMediation;
     SupportedMediation rewardedMediation = SupportedMediation::OrderMediation;
     std::string externalFileUrl;
-    // No interstitial within this many real seconds of the last one; 0: no cap.
+    // No interstitial within this many seconds of game use after the last one (the game's
+    // running clock: it goes on through pauses and menus, not while the game is away); 0: no
+    // cap.
     int interstitialCapSeconds = 0;
+    // No interstitial before the player has won this many levels (the levels unlocked past
+    // the first); 0: from the start.
+    int interstitialAfterLevelsWon = 0;
     TestNetworkSettings testNetwork;
 
     // The entry of `a`, or nullptr.

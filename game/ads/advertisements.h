@@ -6,9 +6,10 @@
 // loads, with all its adapters.
 //
 // Beyond the networks' own rules: an interstitial or video asked for while a level is in
-// play (HUD mode 0) waits for the next pause or end screen; the settings may cap
-// interstitials to one per N real seconds; the game's sound is held while a full-screen ad
-// is up and comes back as it was when it closes.
+// play (HUD mode 0) waits for the next pause or end screen; the settings may hold
+// interstitials back until the player has won a number of levels and keep them to one per N
+// seconds of game use; the game's sound is held while a full-screen ad is up and comes back
+// as it was when it closes.
 
 #include <array>
 #include <functional>
@@ -145,7 +146,12 @@ class Advertisements : public engine::Component {
     // True (and the request kept for later) while a level is in play.
     bool hold_while_playing(Waiting w);
     bool level_in_play() const;
-    bool capped();
+    // True (the request dropped, with a line) before the player's first wins or too soon
+    // after the last interstitial.
+    bool held_back();
+    static int levels_won();
+    // An interstitial goes up now: the cap counts from here.
+    void interstitial_up();
     void hold_sound();
     void release_sound();
     void log_debug(const std::string& line, const std::string& on_screen = {});
@@ -156,7 +162,7 @@ class Advertisements : public engine::Component {
     AdSettings adSettings;
 
     std::optional<Waiting> waiting_;
-    double last_interstitial_ = -1;  // real time of the last interstitial; -1: none yet
+    double last_interstitial_ = -1;  // game-use time of the last interstitial; -1: none yet
     int sound_holds_ = 0;
     bool sound_was_paused_ = false;
     engine::ObjectRef overlay_;

@@ -1,16 +1,19 @@
 // The ad layer: the mediation's lists and picks, consent, the custom-interstitial event,
 // banner retries, the order file, the rewarded offer, the hold while a level is in play,
-// the cap, the sound, the test network's screens and the audience-network placements.
+// the wait for the first win and the cap, the sound, the test network's screens and the
+// audience-network placements.
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/ads/ad_dump.h"
 #include "game/ads/advertisements.h"
 #include "game/ads/banner_manager.h"
 #include "game/ads/fb_placements.h"
@@ -123,6 +126,15 @@ std::string settings_for(const std::vector<Net>& nets, int mediation = 0, int ca
                 {"rewardedMediation", mediation}, {"interstitialCapSeconds", cap},
                 {"externalFileUrl", url}}
         .dump();
+}
+
+// The shipped settings asset with its wait for the first wins and its cap as given.
+std::string shipped_settings(int after_levels_won, int cap_seconds) {
+    std::ifstream in(shipped_content_dir() + "/settings/AdSettingsData.json");
+    json s = json::parse(in);
+    s["interstitialAfterLevelsWon"] = after_levels_won;
+    s["interstitialCapSeconds"] = cap_seconds;
+    return s.dump();
 }
 
 std::vector<SupportedAdvertisers> networks_of(const Advertisements::AdList& list) {
@@ -524,7 +536,7 @@ class InPlay : public AdsTest {
 };
 
 TEST_F(InPlay, AnInterstitialAskedForInPlayWaitsForThePauseAndTheSoundComesBack) {
-    Advertisements* ads = start("", false);
+    Advertisements* ads = start(shipped_settings(0, 0), false);
     frames(60);
     engine::AudioListener::set_pause(false);
     game::screen_ads::show_ad_without_date_checker("");
@@ -559,6 +571,79 @@ TEST_F(InPlay, TheCapSkipsInterstitialsTooSoonAfterTheLastOne) {
         ads->ShowInterstitial();
         EXPECT_EQ(fake(A::Unity)->interstitial_shows, cap == 0 ? 2 : 1);
     }
+}
+
+// A new player's first quarter hour on the shipped settings: after every 30 s of play a
+// screen asks for an interstitial - a pause, a Settings opening or an end screen, each then
+// up for 10 s - while level 1 is lost twice, then won, and the game goes on. None comes
+// before the first win (a won level's end screen asks before the win is stored, as the HUD
+// does); after it, one comes whenever three minutes of game use, pauses and menus included,
+// have passed since the last, and none sooner.
+TEST_F(InPlay, NoInterstitialBeforeTheFirstWinThenAtMostOneInThreeMinutes) {
+    start("", false);                       // the shipped settings and the test network
+    game::screen_ads::release_mode = true;  // Settings asks only in a released game
+    frames(60);
+    enum class Screen { Pause, Settings, Lost, Won };
+    using enum Screen;
+    const Screen session[] = {Pause, Settings, Lost,  Pause,    Lost,     Won, Pause, Settings,
+                              Won,   Pause,    Lost,  Settings, Pause,    Won, Pause, Settings,
+                              Pause, Won,      Pause, Lost,     Settings, Won};
+    struct Ask {
+        double at;
+        bool after_a_win;
+        bool shown;
+    };
+    std::vector<Ask> asks;
+    for (Screen screen : session) {
+        gui->Mode = 0;
+        world->time().time_scale = 1;
+        frames(30 * 60);
+        // The pause stops the level's time; Settings and the end screens are out of play.
+        gui->Mode = screen == Pause ? 1 : 2;
+        if (screen == Pause) world->time().time_scale = 0;
+        Ask ask{world->time().unscaled_time, prefs().get_int("levels_unlocked", 1) > 1, false};
+        if (screen == Settings) {
+            game::screen_ads::show_ad_with_date_checker("");
+        } else {
+            game::screen_ads::show_ad_without_date_checker("");
+        }
+        frames(2);
+        ask.shown = ad_up();
+        if (ask.shown) close_ad();
+        if (screen == Won)
+            prefs().set_int("levels_unlocked", prefs().get_int("levels_unlocked", 1) + 1);
+        frames(10 * 60);
+        asks.push_back(ask);
+    }
+    game::screen_ads::release_mode = false;
+
+    int before_the_win = 0, capped = 0, shown = 0;
+    double last = -1;
+    for (const Ask& a : asks) {
+        SCOPED_TRACE(a.at);
+        if (!a.after_a_win) {
+            ++before_the_win;
+            EXPECT_FALSE(a.shown);
+            continue;
+        }
+        const bool due = last < 0 || a.at - last >= 180;
+        EXPECT_EQ(a.shown, due) << "the last one at " << last;
+        if (a.shown) {
+            ++shown;
+            last = a.at;
+        } else {
+            ++capped;
+        }
+    }
+    EXPECT_EQ(before_the_win, 6);  // up to and with the first win's end screen
+    EXPECT_GE(shown, 4);
+    EXPECT_EQ(game::ad_stats().before_wins, before_the_win);
+    EXPECT_EQ(game::ad_stats().capped, capped);
+    const auto dump = game::ads_dump()["interstitials_shown"];
+    ASSERT_EQ(dump.size(), static_cast<std::size_t>(shown));
+    for (std::size_t i = 1; i < dump.size(); ++i)
+        EXPECT_GE(dump[i]["at"].get<double>() - dump[i - 1]["at"].get<double>(), 180 - 0.1);
+    EXPECT_GE(dump[0]["levels_won"].get<int>(), 1);
 }
 
 // ---- the screens' calls -------------------------------------------------------------------

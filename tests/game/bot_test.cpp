@@ -638,8 +638,10 @@ namespace gametest {
 namespace {
 
 // A won level 1 asks, on its end screen, for the mediated interstitial the screens' table
-// names for the level end; the test network's interstitial comes up and a click closes it.
+// names for the level end; for a player who has won a level before, the test network's
+// interstitial comes up and a click closes it.
 TEST_F(LevelPlay, AWonLevelsEndScreenAsksForTheMediatedInterstitial) {
+    prefs().set_int("levels_unlocked", 2);
     game::Advertisements::initialized = false;
     game::Advertisements::Instance()->Initialize();
     ShootingBot bot(ShootingBot::Mode::Play);

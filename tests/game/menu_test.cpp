@@ -421,9 +421,8 @@ TEST_F(MenuPath, FirstScreenToALevelAndHomeAgain) {
     world->find_with_tag("ingamegui")->send_message(game::msg::game_is_ended, false);
     frames(200);
     ASSERT_TRUE(shown("InGameGUI/HUDOverlay/FailPanel"));
-    // The end screen's interstitial is up first; a person closes it.
-    ASSERT_NE(engine::TestAdNetwork::existing()->open_close_button(), nullptr);
-    tap(engine::TestAdNetwork::existing()->open_close_button()->path().c_str());
+    // A new player who has won no level yet sees no interstitial on the end screen.
+    EXPECT_EQ(engine::TestAdNetwork::existing()->open_close_button(), nullptr);
     tap("InGameGUI/HUDOverlay/FailPanel/HomeButton");
     EXPECT_TRUE(shown("InGameGUI/HUDOverlay/LoadingPanel"));
     ASSERT_TRUE(reach("main_menu", 60));

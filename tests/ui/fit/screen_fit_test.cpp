@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../game/game_fixture.h"
+#include "game/ads/advertisements.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/names.h"
 #include "platform/input/input_system.h"
@@ -96,8 +98,16 @@ class ScreenFit : public ShippedScenesTest, public ::testing::WithParamInterface
         engine::NavMeshPack::set_directory(SNIPER_NAV_PACK_DIR);
         engine::Screen::width = GetParam().w;
         engine::Screen::height = GetParam().h;
+        // Every screen's interstitial comes up, so each is seen to fit: the shipped ad
+        // settings without their wait for the first win and their cap.
+        std::ifstream in(shipped_content_dir() + "/settings/AdSettingsData.json");
+        nlohmann::json ads = nlohmann::json::parse(in);
+        ads["interstitialAfterLevelsWon"] = 0;
+        ads["interstitialCapSeconds"] = 0;
+        game::Advertisements::settings_text = ads.dump();
     }
     void TearDown() override {
+        game::Advertisements::settings_text.clear();
         engine::Screen::width = 1280;
         engine::Screen::height = 800;
         ShippedScenesTest::TearDown();
