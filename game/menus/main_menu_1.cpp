@@ -9,8 +9,10 @@
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/core/scene_helpers.h"
+#include "game/menus/back_key.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/hud_stand_ins.h"
+#include "game/promotion/rate_us.h"
 #include "game/store/store_selection.h"
 #include "game/store/weapon_selection.h"
 #include "platform/input/input.h"
@@ -102,7 +104,8 @@ void main_menu_1::start() {
 }
 
 void main_menu_1::update() {
-    if (engine::Input::instance().key_pressed(engine::Key::Escape)) back_pressed();
+    // Under an ad or the rating prompt the back key is theirs.
+    if (back_key::pending(world(), back_key::Layer::Screen) && back_pressed()) back_key::take();
 }
 
 bool main_menu_1::back_pressed() {
@@ -133,6 +136,13 @@ bool main_menu_1::back_pressed() {
     if (shown(level_selection_panel)) {
         back_of_level_selection_pressed();
         return true;
+    }
+    // On the main panel it leaves the game as QUIT does: through the rating prompt.
+    if (shown(main_menu_panel)) {
+        if (auto* prompt = world().find_object_of_type<rate_us_panel>()) {
+            prompt->open_panel();
+            return true;
+        }
     }
     return false;
 }

@@ -2,7 +2,8 @@
 // The main menu's controller: its panels (main, level selection, settings, the pre-level
 // store), play, the music and sound switches, rating, more games, sharing, quit and the
 // menu's banner and interstitial requests. The back key (the phone's back button, Escape on
-// a desktop) closes the open sub-panel.
+// a desktop) closes the open sub-panel, one a press, once no ad or dialog is over the menu
+// (game/menus/back_key.h).
 
 #include <string>
 #include <vector>
@@ -62,8 +63,9 @@ class main_menu_1 : public engine::Component {
     void Hide_Banner();
     void show_ad_with_date_checker(const std::string& ad_is);
 
-    // What the back key does here: closes the store, settings or level selection.
-    // False on the main panel, where it does nothing.
+    // What the back key does here: closes the store, the weapon selection's notice or page,
+    // settings or level selection; on the main panel it opens the quit prompt, as QUIT does.
+    // False when it did nothing.
     bool back_pressed();
 
     static void reflect(engine::Reflect<main_menu_1>& r);

@@ -9,6 +9,7 @@
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/enemies/enemy_spawner.h"
+#include "game/menus/back_key.h"
 #include "game/player/hud_stand_ins.h"
 #include "game/player/store_item_controller.h"
 #include "game/player/success_animator.h"
@@ -267,14 +268,16 @@ void InGameGUI::update() {
     if (store_open != nullptr && !store_open->active_in_hierarchy()) store_open = nullptr;
     if (was_focused_ && !focused && Mode == 0 && store_open == nullptr) paused_btn_pressed();
     was_focused_ = focused;
-    if (!engine::Input::instance().key_pressed(engine::Key::Escape)) return;
+    // The back key closes the store, then pauses and resumes; an ad over the pause panel
+    // takes the press first (game/menus/back_key.h).
+    if (store_open == nullptr && Mode != 0 && Mode != 1) return;
+    if (!back_key::pending(world(), back_key::Layer::Screen)) return;
+    back_key::take();
     if (store_open != nullptr) {
         store_open->send_message(msg::back_pressed);
-        return;
-    }
-    if (Mode == 0) {
+    } else if (Mode == 0) {
         paused_btn_pressed();
-    } else if (Mode == 1) {
+    } else {
         resume_pressed();
     }
 }

@@ -7,6 +7,7 @@
 #include "game/ads/advertisements.h"
 #include "game/ads/banner_manager.h"
 #include "game/core/names.h"
+#include "game/menus/back_key.h"
 #include "game/promotion/get_data_from_server.h"
 #include "game/promotion/links.h"
 #include "game/promotion/promo_config.h"
@@ -46,6 +47,20 @@ engine::GameObject* Custom_Interstitial::close_button_on_screen(engine::World& w
     engine::GameObject* bg = c != nullptr ? c->inst_bg.get() : nullptr;
     if (bg == nullptr || !bg->active_in_hierarchy()) return nullptr;
     return c->close_button.get();
+}
+
+bool Custom_Interstitial::on_screen(engine::World& world) {
+    auto* c = world.find_object_of_type<Custom_Interstitial>();
+    engine::GameObject* bg = c != nullptr ? c->inst_bg.get() : nullptr;
+    return bg != nullptr && bg->active_in_hierarchy();
+}
+
+void Custom_Interstitial::update() {
+    engine::GameObject* bg = inst_bg.get();
+    if (bg == nullptr || !bg->active_in_hierarchy()) return;
+    if (!back_key::pending(world(), back_key::Layer::Ad)) return;
+    back_key::take();
+    UI_Close_btn();
 }
 
 void Custom_Interstitial::awake() {

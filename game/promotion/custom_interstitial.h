@@ -34,6 +34,8 @@ class Custom_Interstitial : public engine::Component {
     // The close button while a custom interstitial is on screen; null otherwise (for the bots,
     // which close it as a person would).
     static engine::GameObject* close_button_on_screen(engine::World& world);
+    // A custom interstitial is on screen.
+    static bool on_screen(engine::World& world);
 
     void Show_Custom_Interstitial();
     void UI_Close_btn();
@@ -44,6 +46,8 @@ class Custom_Interstitial : public engine::Component {
     void start() override;
     void on_enable() override;
     void on_disable() override;
+    // The back key closes it, as its close button does.
+    void update() override;
     static void reflect(engine::Reflect<Custom_Interstitial>& r);
 
   private:

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/core/pref_keys.h"
+#include "game/menus/back_key.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/hud_stand_ins.h"
 #include "platform/prefs/prefs.h"
@@ -90,6 +91,23 @@ void rate_us_panel::reflect(engine::Reflect<rate_us_panel>& r) {
     r.on<&rate_us_panel::rate_us_ingame_pressed>("rate_us_ingame_pressed");
     r.on<&rate_us_panel::close_ingame_pressed>("close_ingame_pressed");
     r.on<&rate_us_panel::close_main_menu_pressed>("close_main_menu_pressed");
+}
+
+bool rate_us_panel::open_in(engine::World& world) {
+    bool open = false;
+    world.for_each_of_type(engine::type_of<rate_us_panel>(), false, [&](engine::Component* c) {
+        const engine::GameObject* p = static_cast<rate_us_panel*>(c)->panel.get();
+        open = open || (p != nullptr && p->active_in_hierarchy());
+    });
+    return open;
+}
+
+void rate_us_panel::update() {
+    const engine::GameObject* p = panel.get();
+    if (p == nullptr || !p->active_in_hierarchy()) return;
+    if (!back_key::pending(world(), back_key::Layer::Dialog)) return;
+    back_key::take();
+    close_ingame_pressed();
 }
 
 void rate_us_panel::open_panel() {

@@ -8,6 +8,10 @@
 #include "platform/scene/component.h"
 #include "platform/scene/object_ref.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class rate_us_check : public engine::Component {
@@ -40,6 +44,11 @@ class rate_us_panel : public engine::Component {
     void rate_us_ingame_pressed();
     void close_ingame_pressed();
     void close_main_menu_pressed();
+    // The back key closes the prompt, as NOT NOW does.
+    void update() override;
+
+    // A rating prompt is open in `world`.
+    static bool open_in(engine::World& world);
 
     static void reflect(engine::Reflect<rate_us_panel>& r);
 

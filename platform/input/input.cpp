@@ -87,6 +87,11 @@ bool Input::key_held(Key k) const {
 bool Input::key_pressed(Key k) const {
     return state_->pressed.test(key_index(k));
 }
+bool Input::take_key_press(Key k) {
+    if (!key_pressed(k)) return false;
+    state_->pressed.reset(key_index(k));
+    return true;
+}
 
 void Input::begin_frame() {
     State& s = *state_;

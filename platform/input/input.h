@@ -78,6 +78,9 @@ class Input {
     const Touch* find_touch(int finger) const;
     bool key_held(Key k) const;
     bool key_pressed(Key k) const;  // went down this frame
+    // Takes this frame's press of `k`: true once, and key_pressed(k) reads false after it, so
+    // a key that closes one thing a press (the back key) closes one thing only.
+    bool take_key_press(Key k);
     const std::string& frame_text() const { return frame_text_; }
     // Number of begin_frame calls since the start (or the last reset).
     std::uint64_t frame() const { return frame_; }

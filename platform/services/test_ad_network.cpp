@@ -293,11 +293,12 @@ GameObject* TestAdNetwork::open_close_button() const {
 }
 
 void TestAdNetwork::update() {
+    // The back key closes a full-screen ad, the top layer, and nothing under it.
     if (Input::instance().key_pressed(Key::Escape)) {
         for (std::size_t i = 0; i < ads_.size(); ++i) {
             const auto id = static_cast<TestAdId>(i + 1);
             if (ads_[i].used && ads_[i].format != TestAdFormat::Banner && on_screen(id)) {
-                close(id);
+                if (Input::instance().take_key_press(Key::Escape)) close(id);
                 break;
             }
         }
