@@ -26,6 +26,8 @@ import tempfile
 import time
 
 DISPLAYS = [65, 66, 67, 68, 69]
+# The copied game finds its copied content beside it.
+ENV = {k: v for k, v in os.environ.items() if k != "SNIPER_CONTENT"}
 CAMPAIGN_FROM = 6  # levels from here on start from a campaign's store
 
 
@@ -56,7 +58,7 @@ def campaign_store(binary, level, work):
         return path
     subprocess.run([binary, "--headless", "--bot", "--levels", str(level - 1), "--seed", "1",
                     "--prefs", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   check=False, timeout=3600)
+                   check=False, timeout=3600, env=ENV)
     return path
 
 
@@ -88,7 +90,7 @@ def run_touch(binary, jobs, work):
             prefs = prefs_for(binary, level, seed, "touch", work)
             p = subprocess.Popen([binary, "--headless", "--level", str(level), "--bot", "--seed",
                                   str(seed), "--prefs", prefs, "--dump"],
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=ENV)
             running.append((level, seed, p))
         level, seed, p = running.pop(0)
         out, _ = p.communicate()
@@ -108,7 +110,7 @@ def run_eyes(binary, jobs, work, cap):
             d = free.pop(0)
             prefs = prefs_for(binary, level, seed, "eyes", work)
             out = open(os.path.join(work, f"eyes_{level}_{seed}.json"), "w+")
-            env = dict(os.environ, DISPLAY=f":{d}")
+            env = dict(ENV, DISPLAY=f":{d}")
             p = subprocess.Popen([binary, "--window", "1280x720", "--level", str(level), "--bot",
                                   "eyes", "--seed", str(seed), "--prefs", prefs, "--dump"],
                                  stdout=out, stderr=subprocess.DEVNULL, env=env)
@@ -158,6 +160,7 @@ def main():
     ap.add_argument("--first-seed", type=int, default=1)
     ap.add_argument("--cap", type=float, default=480, help="real seconds a window run may take")
     ap.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "sniper"))
+    ap.add_argument("--content", default=os.path.join(os.path.dirname(__file__), "..", "content"))
     ap.add_argument("--json")
     a = ap.parse_args()
     levels = [int(x) for x in a.levels.split(",") if x]
@@ -165,11 +168,18 @@ def main():
     jobs = [(lv, s) for lv in levels for s in seeds]
     t0 = time.monotonic()
     work = tempfile.mkdtemp(prefix="eyes_table_")
+    # The table plays one game throughout: the binary, its navigation packs and the content
+    # as they were at its start, whatever is rebuilt or regenerated meanwhile.
+    binary = os.path.join(work, "game", "sniper")
+    shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(a.binary)), "nav"),
+                    os.path.join(work, "game", "nav"))
+    shutil.copy2(a.binary, binary)
+    shutil.copytree(a.content, os.path.join(work, "game", "content"))
     servers = start_xvfb(DISPLAYS)
     try:
-        touch = run_touch(a.binary, jobs, work)
+        touch = run_touch(binary, jobs, work)
         t_touch = time.monotonic() - t0
-        eyes = run_eyes(a.binary, jobs, work, a.cap)
+        eyes = run_eyes(binary, jobs, work, a.cap)
     finally:
         for s in servers:
             s.kill()

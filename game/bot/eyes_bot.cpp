@@ -300,9 +300,11 @@ void EyesBot::aim_in_scope(double now, const Percept& p, const ScreenPlaces& pla
     const float cy = 0.5f * static_cast<float>(p.height);
     const float k = static_cast<float>(p.height) / 720.0f;
     const float u = s->units;
-    const float tol_x = std::max(1.5f * k, 0.5f * look().torso_half_width_units * u);
+    // Inside his chest, with room for the sight's own error.
+    const float tol_x = std::max(1.5f * k, kChestShare * look().torso_half_width_units * u);
+    const float tol_y = std::max(1.5f * k, kChestShare * look().torso_half_height_units * u);
     auto on = [&](float x, float y) {
-        return std::fabs(x - cx) <= tol_x && std::fabs(y - cy) <= 0.2f * u;
+        return std::fabs(x - cx) <= tol_x && std::fabs(y - cy) <= tol_y;
     };
     const float want_x = t.mean_x;
     const float want_y = t.mean_y;
@@ -326,7 +328,10 @@ void EyesBot::aim_in_scope(double now, const Percept& p, const ScreenPlaces& pla
         last_act_ = "on him";
         return;
     }
-    if (p.fire && on(s->aim_x, s->aim_y) && t.speed_units < kWalkingUnitsPerSecond) {
+    // He holds still (over the looks, not between two of them, which the sight's own error
+    // would make a walk) and the last look has him under the cross.
+    if (p.fire && on(s->aim_x, s->aim_y) &&
+        (t.looks < 3 || t.speed_units < kWalkingUnitsPerSecond)) {
         press(fire, kShotSettle, "fire");
         ++fire_clicks_;
     }
@@ -368,7 +373,8 @@ EyesBot::Track EyesBot::track(const Percept& p, const Sighting& s) const {
     t.mean_x = sx / n;
     t.mean_y = sy / n;
     t.mean_time = st / t.looks;
-    if (t.looks >= 2 && p.time > last_time) {
+    // Over the whole track: the first look's mean against the last's.
+    if (t.looks >= 2 && p.time - last_time >= 0.15) {
         const float dt = static_cast<float>(p.time - last_time);
         t.vx = (s.aim_x - last_x) / dt;
         t.vy = (s.aim_y - last_y) / dt;

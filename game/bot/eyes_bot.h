@@ -71,7 +71,9 @@ class EyesBot {
     static constexpr int kStillView = 3;
     // A soldier seen moving this fast (scene units a second) counts as twice as far off
     // when choosing whom to turn to.
-    static constexpr float kWalkingUnitsPerSecond = 1.0f;
+    static constexpr float kWalkingUnitsPerSecond = 1.5f;
+    // How much of his chest (from its middle) counts as on him.
+    static constexpr float kChestShare = 0.75f;
     // How far the view moves for a pixel of drag, before the first drags teach it (a
     // little more than it is, so the first corrections fall short rather than overshoot).
     static constexpr float kFirstGain = 0.7f;

@@ -56,6 +56,7 @@ struct Look {
     float tip_to_head_top_units = 0.5f;   // tip down to the helmet's top
     float head_top_to_aim_units = 0.55f;  // the helmet's top down to the chest
     float torso_half_width_units = 0.23f;
+    float torso_half_height_units = 0.28f;
     float body_search_units = 2.3f;  // how far below the tip a standing soldier ends
     // A pixel belongs to the soldier when its colour (sum of channel differences) is this
     // far from the ground on both sides of him.
