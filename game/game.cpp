@@ -132,6 +132,9 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
         if (i + 1 >= args.size() || !parse_level(args[i + 1], k) || k < 1) {
             return option_error() = "wants a number of levels, 1 or more", -1;
         }
+        // Only the campaign bot plays levels in a row; without it the number would do nothing.
+        if (std::find(args.begin(), args.end(), "--bot") == args.end())
+            return option_error() = "needs --bot (the campaign bot plays the levels)", -1;
         o.campaign_levels = k;
         return 2;
     }
@@ -213,12 +216,21 @@ void note_bot_figures(const engine::World& world) {
     f.first_kill_s = world.time().time - runs.back().play_start;
 }
 
+// A --level the level scene does not have was built as level 1: said once, on stderr.
+void warn_if_level_fell_back(int asked) {
+    if (asked == GameManager::level_no) return;
+    engine::Log::warning("--level " + std::to_string(asked) +
+                         ": there is no such level; playing level " +
+                         std::to_string(GameManager::level_no));
+}
+
 void on_start(engine::World& world, const engine::AppOptions& app) {
     app_facts() = {!app.headless, app.seed};
     const GameOptions& o = game_options();
     battery_saver_switch::apply();
     if (!o.script.empty()) script_player() = std::make_unique<engine::ScriptPlayer>(script_steps());
-    if (o.level < 0 || world.scenes().active_scene() == kLevelScene) return;
+    if (o.level < 0) return;
+    if (world.scenes().active_scene() == kLevelScene) return warn_if_level_fell_back(o.level);
     // The level is played on a store set up as the start-up leaves it.
     if (auto* startup = world.find_object_of_type<preloadingscene>()) startup->set_player_prefs();
     // The first scene's start-up is skipped, and with it the ads' start: start them here.
@@ -226,7 +238,9 @@ void on_start(engine::World& world, const engine::AppOptions& app) {
     GameManager::level_no = o.level;
     if (!world.scenes().load_now(kLevelScene)) {
         engine::Log::error("--level: the level scene did not load");
+        return;
     }
+    warn_if_level_fell_back(o.level);
 }
 
 std::unique_ptr<ShootingBot>& bot() {

@@ -139,6 +139,45 @@ TEST(HeadlessRun, ABadValueGivesOneLineAndNoRun) {
     }
 }
 
+// A level the game does not have is played as level 1, as before, and the run says so in
+// one line on stderr; a level it has says nothing.
+TEST(HeadlessRun, ALevelThatIsNotMadePlaysLevelOneAndSaysSoOnce) {
+    struct Case {
+        const char* level;
+        int played;
+    };
+    const Case cases[] = {{"0", 1}, {"31", 1}, {"1000", 1}, {"1", 1}, {"30", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string args =
+            std::string("--headless --frames 2 --prefs :memory: --level ") + c.level;
+        int status = 0;
+        const std::string err = run(args, &status, true);
+        EXPECT_EQ(status, 0);
+        std::size_t lines = 0;
+        for (std::size_t at = 0; (at = err.find("--level", at)) != std::string::npos; ++at)
+            ++lines;
+        EXPECT_EQ(lines, c.played == std::atoi(c.level) ? 0u : 1u) << err;
+        auto j = nlohmann::json::parse(run(args + " --dump"), nullptr, false);
+        ASSERT_FALSE(j.is_discarded());
+        EXPECT_EQ(j["level"], c.played);
+    }
+}
+
+// --levels K is the campaign bot's: without --bot it would do nothing, so it is refused.
+TEST(HeadlessRun, LevelsWithoutTheBotIsRefused) {
+    int status = 0;
+    EXPECT_EQ(run("--headless --dump --levels 3", &status, true),
+              "sniper: --levels: needs --bot (the campaign bot plays the levels) (see --help)\n");
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(run("--headless --dump --levels 3"), "");  // no run, so no dump
+    for (const char* args : {"--levels 2 --bot idle", "--bot idle --levels 2"}) {
+        SCOPED_TRACE(args);
+        run(std::string("--headless --frames 2 --prefs :memory: ") + args, &status);
+        EXPECT_EQ(status, 0);
+    }
+}
+
 TEST(HeadlessRun, BytesThatAreNotUtf8StillGiveValidJson) {
     const std::string prefs = testing::TempDir() + "app_test_not_utf8.db";
     std::remove(prefs.c_str());
