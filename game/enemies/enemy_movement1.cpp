@@ -403,7 +403,7 @@ void enemy_movement1::check_pillar_side_point() {
 
 void enemy_movement1::fire_at_pillar() {
     if (!pillar_bool || !pillar_check || state_tagged(kFiringStandTag)) return;
-    engine::Log::info("print for fire, for pillar");
+    if (pillar_fire_frames++ == 0) engine::Log::info("print for fire, for pillar");
     if (firsttime_look_towards_player_bool) {
         face_player();
         firsttime_look_towards_player_bool = false;
@@ -418,7 +418,7 @@ void enemy_movement1::fire_at_wall() {
         face_player();
         firsttime_look_towards_player_bool = false;
     }
-    engine::Log::info("print for fire, for blocker");
+    if (wall_bursts++ == 0) engine::Log::info("print for fire, for blocker");
     crouching = false;
     ++fifteen_times;
     set_bool(kCrouch, false);

@@ -80,6 +80,11 @@ class enemy_movement1 : public engine::Component, public cover_point_receiver {
     int fifteen_times_pillar = 0;           // frames counted after firing there
     bool firsttime_look_towards_player_bool = true;
     bool is_soldier_dead = false;
+    // In this soldier's life: bursts fired at low walls, and frames counted beside pillars
+    // after firing there. Each is logged the first time only ("print for fire, for
+    // blocker", "print for fire, for pillar").
+    int wall_bursts = 0;
+    int pillar_fire_frames = 0;
 
     void start() override;
     void update() override;

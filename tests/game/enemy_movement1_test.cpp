@@ -224,8 +224,17 @@ class NavSoldierTest : public GameTest {
             if (locks[i]) out.insert(static_cast<int>(i));
         return out;
     }
-    static std::size_t wall_bursts() { return engine::Log::count("print for fire, for blocker"); }
-    static std::size_t pillar_frames() { return engine::Log::count("print for fire, for pillar"); }
+    // Bursts at low walls and frames counted beside pillars, of every soldier so far.
+    std::size_t wall_bursts() const { return counted(&game::enemy_movement1::wall_bursts); }
+    std::size_t pillar_frames() const {
+        return counted(&game::enemy_movement1::pillar_fire_frames);
+    }
+    std::size_t counted(int game::enemy_movement1::*field) const {
+        std::size_t n = 0;
+        for (const game::enemy_movement1* m : world->find_objects_of_type<game::enemy_movement1>())
+            n += static_cast<std::size_t>(m->*field);
+        return n;
+    }
 
     engine::GameObject* player = nullptr;
     engine::GameObject* camera = nullptr;
@@ -337,6 +346,30 @@ TEST_F(NavSoldierTest, AlarmedSoldierFightsFromALowWallAndMovesOnAfterFifteenBur
     EXPECT_LT(burst_from_b, 1.0f);
     EXPECT_LT(engine::distance(s.pos(), wall_b), 1.0f);
     EXPECT_EQ(s.gun->bullet_count, 48);
+}
+
+// A soldier tells its first burst at a low wall and its first frames beside a pillar once:
+// the lines keep saying who fights where without one for every burst and frame.
+TEST_F(NavSoldierTest, EachSoldierTellsItsWallAndPillarFireOnce) {
+    add_wandering({10, 0, 10});
+    add_wandering({-10, 0, 10});
+    add_wall({6, 0, 6});
+    add_wall({-6, 0, 6});
+    Soldier a = make_soldier({1, 0, 0});
+    Soldier b = make_soldier({-1, 0, 0});
+    frames(1);
+    alarm(a);
+    alarm(b);
+    ASSERT_TRUE(
+        run_until([&] { return a.move->wall_bursts >= 4 && b.move->wall_bursts >= 4; }, 30));
+    EXPECT_EQ(engine::Log::count("print for fire, for blocker"), 2u);
+
+    add_pillar({4, 0, -4}, {4, 0, -8});
+    Soldier c = make_soldier({0, 0, -2});
+    alarm(c);
+    ASSERT_TRUE(run_until([&] { return c.move->pillar_fire_frames >= 20; }, 30));
+    EXPECT_EQ(engine::Log::count("print for fire, for pillar"), 1u);
+    EXPECT_EQ(engine::Log::count("print for fire, for blocker"), 2u);
 }
 
 // Halted at its wall, a soldier is still shoved about by the crowd. Pushed out of the arrival
