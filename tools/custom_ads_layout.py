@@ -24,6 +24,7 @@ import json
 import sys
 
 from ui_parts import fill_parent, image, rect, ref, text
+from ui_words import WORDS, changer
 
 TEXT = "#ffffff"
 GOLD = "#ffd24a"
@@ -46,8 +47,13 @@ def click(target, component, method, arg=None):
     return {"type": "Button", "on_click": c}
 
 
+def words(value, size=26, align="center", color=TEXT):
+    """A caption's text and, for a word of the interface's table, its language entries."""
+    return [text(value, size, align, color), *([changer(value)] if value in WORDS else [])]
+
+
 def caption(value, size=26, color=TEXT):
-    return {"name": "Caption", "components": [fill_parent(), text(value, size, color=color)]}
+    return {"name": "Caption", "components": [fill_parent(), *words(value, size, color=color)]}
 
 
 def custom_banner(first):
@@ -71,7 +77,7 @@ def custom_banner(first):
                                                     image(BUTTON_GO, False)],
                      "children": [caption("PLAY", 24)]},
                     {"name": "AdMark", "components": [rect((0, 1), (2, -2), (28, 16), (0, 1)),
-                                                      text("AD", 12, color=GOLD)]},
+                                                      *words("AD", 12, color=GOLD)]},
                     {"id": close, "name": "CloseButton",
                      "components": [rect((1, 1), (-4, -4), (36, 36), (1, 1)), image("#00000000"),
                                     click(holder, "custom_banner_timer", "close_btn_banner")],
@@ -166,7 +172,7 @@ def fixed_banner(first):
                                 click(holder, "custom_banner", "more_game_pressed_1")],
                  "children": [caption("MORE GAMES", 24)]},
                 {"name": "AdMark", "components": [rect((0, 0), (10, 12), (120, 30), (0, 0)),
-                                                  text("SPONSORED", 14, "left", GOLD)]},
+                                                  *words("SPONSORED", 14, "left", GOLD)]},
                 {"id": first + 6, "name": "CloseButton",
                  "components": [rect((1, 0), (-8, 8), (40, 36), (1, 0)), image("#00000080"),
                                 click(holder, "custom_banner", "close_btn_banner")],
@@ -189,7 +195,7 @@ def main_menu_parts(first):
                       {"id": name, "name": "GameName", "components": [rect((0.5, 0), (0, 34), (160, 36), (0.5, 0)),
                                                                       text("", 20)]},
                       {"name": "AdMark", "components": [rect((0, 0), (6, 6), (150, 24), (0, 0)),
-                                                        text("SPONSORED", 14, "left", GOLD)]},
+                                                        *words("SPONSORED", 14, "left", GOLD)]},
                       {"id": first + 3, "name": "PrivacyButton",
                        "components": [rect((1, 0), (-4, 4), (28, 28), (1, 0)), image("#00000080"),
                                       click(icon_ad, "native_icon_ad", "open_sponsored_link")],

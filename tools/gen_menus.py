@@ -45,13 +45,14 @@ MUSIC_BUTTON, MUSIC_ON, MUSIC_OFF, MUSIC_TEXT = 41, 42, 43, 44
 SOUND_BUTTON, SOUND_ON, SOUND_OFF, SOUND_TEXT = 45, 46, 47, 48
 SENSITIVITY, SENSITIVITY_FILL, SENSITIVITY_KNOB = 50, 51, 52
 SETTINGS_BACK, ENGLISH, ARABIC = 53, 54, 55
+ENGLISH_SELECTED, ARABIC_SELECTED = 61, 62
 BATTERY_BUTTON, BATTERY_ON, BATTERY_OFF, BATTERY_TEXT = 56, 57, 58, 59
 STORE = 60
 LOADING, LOADING_CAPTION, LOADING_PERCENT, LOADING_BAR_BG, LOADING_BAR = 70, 71, 72, 73, 74
 LEVEL_SELECTION_IDS = range(500, 600)
 STORE_IDS = range(800, 900)  # the store panel's own objects
 
-from ui_parts import above_banner
+from ui_parts import ABOVE_BANNER, above_banner
 from ui_words import ARABIC_INDEX, ENGLISH_INDEX
 from ui_words import changer
 
@@ -146,21 +147,21 @@ def preloading_scene():
                                "preloadingscene_script": ref(1)}],
                "children": [bar_frame, bar,
                             {"name": "Caption", "components": [rect((0.5, 0), (0, 180), (600, 50)),
-                                                               text("LOADING", 32)]}]}
+                                                               *words("LOADING", 32)]}]}
 
     def consent_button(i, name, x, caption, granted):
         return {"id": i, "name": name,
                 "components": [rect((0.5, 0.5), (x, -60), (220, 70)), image(BUTTON_GO if granted else BUTTON),
                                {"type": "Button", "on_click": {"target": ref(1), "component": "preloadingscene",
                                                                "method": "yes_consent", "arg": granted}}],
-                "children": [{"name": "Caption", "components": [fill_parent(), text(caption, 28)]}]}
+                "children": [{"name": "Caption", "components": [fill_parent(), *words(caption, 28)]}]}
 
     dialog = {"id": 4, "name": "ConsentDialog", "active": False,
               "components": [fill_parent(), image(PANEL_DIM)],
               "children": [{"name": "Card", "components": [rect((0.5, 0.5), (0, 0), (640, 300)), image(CARD, False)]},
                            {"name": "Question", "components": [
                                rect((0.5, 0.5), (0, 60), (600, 100)),
-                               text("Show ads picked for you?", 30)]},
+                               *words("Show ads picked for you?", 30)]},
                            consent_button(8, "YesButton", -130, "YES", True),
                            consent_button(9, "NoButton", 130, "NO", False)]}
     return promotion_layout.hook_preloading({
@@ -224,11 +225,16 @@ def main_panel():
                 *buttons]}
 
 
+def state_words(value):
+    """A switch's ON / OFF: the game writes it, in every language, into the label's changer."""
+    return [text(value, 28), {"type": "language_changer", "texts": []}]
+
+
 def switch_row(y, caption, button_id, on_id, off_id, text_id, method):
     looks = [{"id": on_id, "name": "On", "components": [fill_parent(), image("#2f7d3ae0", False)]},
              {"id": off_id, "name": "Off", "active": False,
               "components": [fill_parent(), image("#5a5a5ae0", False)]},
-             {"id": text_id, "name": "State", "components": [fill_parent(), text("ON", 28)]}]
+             {"id": text_id, "name": "State", "components": [fill_parent(), *state_words("ON")]}]
     return [label(caption.title() + "Caption", (0.5, 0.5), (-150, y), (260, 60), caption, 30, "left",
                   mirror=True),
             {"id": button_id, "name": caption.title() + "Switch",
@@ -262,7 +268,7 @@ def battery_saver_row(y):
     looks = [{"id": on, "name": "On", "active": False,
               "components": [fill_parent(), image("#2f7d3ae0", False)]},
              {"id": off, "name": "Off", "components": [fill_parent(), image("#5a5a5ae0", False)]},
-             {"id": state, "name": "State", "components": [fill_parent(), text("OFF", 28)]}]
+             {"id": state, "name": "State", "components": [fill_parent(), *state_words("OFF")]}]
     return [label("BatterySaverCaption", (0.5, 0.5), (-150, y), (260, 60), "BATTERY SAVER", 26,
                   "left", mirror=True),
             {"id": BATTERY_BUTTON, "name": "BatterySaverSwitch",
@@ -275,21 +281,36 @@ def battery_saver_row(y):
              "children": looks}]
 
 
+def language_button(i, look, name, x, caption, language):
+    """A language's button: a tap chooses it; while it is the interface's language the button
+    is lit, with a bar along its bottom and a tick."""
+    selected = {"id": look, "name": "Selected", "active": False,
+                "components": [fill_parent(), image(BUTTON_GO, False)],
+                "children": [{"name": "Bar", "components": [rect((0.5, 0), (0, 0), (160, 6), (0.5, 0)),
+                                                            image(GOLD, False)]},
+                             {"name": "Tick", "components": [rect((1, 1), (-2, -1), (18, 18), (1, 1)),
+                                                             text("\u2713", 16, color=GOLD)]}]}
+    return {"id": i, "name": name,
+            "components": [rect((0.5, 0.5), (x, -180), (160, 60)), image(BUTTON),
+                           {"type": "Button", "on_click": call("set_language", language, target=i,
+                                                               component="language_changer")},
+                           {"type": "language_changer", "texts": [], "mirror": True,
+                            "language": language, "selected_look": ref(look)}],
+            "children": [selected, {"name": "Caption", "components": [fill_parent(), *words(caption, 22)]}]}
+
+
 def settings_panel():
     return panel(SETTINGS, "SettingsPanel", [
-        {"name": "Card", "components": [rect((0.5, 0.5), (0, -40), (640, 680)), image(CARD, False)]},
+        {"name": "Card", "components": [rect((0.5, 0), (0, ABOVE_BANNER - 8), (640, 626), (0.5, 0)),
+                                        image(CARD, False)]},
         label("Title", (0.5, 0.5), (0, 230), (600, 70), "SETTINGS", 52),
         *switch_row(140, "MUSIC", MUSIC_BUTTON, MUSIC_ON, MUSIC_OFF, MUSIC_TEXT, "music_clicked"),
         *switch_row(60, "SOUND", SOUND_BUTTON, SOUND_ON, SOUND_OFF, SOUND_TEXT, "sound_clicked"),
         *sensitivity(-20),
         *battery_saver_row(-100),
         label("LanguageCaption", (0.5, 0.5), (-150, -180), (260, 60), "LANGUAGE", 30, "left", mirror=True),
-        button(ENGLISH, "EnglishButton", (0.5, 0.5), (60, -180), (160, 60), "ENGLISH",
-               call("set_language", ENGLISH_INDEX, target=ENGLISH, component="language_changer"), font=22,
-               extra=[{"type": "language_changer", "texts": [], "mirror": True}]),
-        button(ARABIC, "ArabicButton", (0.5, 0.5), (230, -180), (160, 60), "ARABIC",
-               call("set_language", ARABIC_INDEX, target=ARABIC, component="language_changer"), font=22,
-               extra=[{"type": "language_changer", "texts": [], "mirror": True}]),
+        language_button(ENGLISH, ENGLISH_SELECTED, "EnglishButton", 60, "ENGLISH", ENGLISH_INDEX),
+        language_button(ARABIC, ARABIC_SELECTED, "ArabicButton", 230, "ARABIC", ARABIC_INDEX),
         button(SETTINGS_BACK, "BackButton", (0.5, 0.5), (0, above_banner(76)), (260, 76), "BACK",
                call("back_of_setting_pressed"), color=BUTTON_GO),
     ], extra=[{"type": "sensitivity_value", "sen_slider": ref(SENSITIVITY)}])
@@ -344,7 +365,7 @@ def loading_panel():
         bar(LOADING_BAR_BG, "BarBack", "#7a5a10"),
         bar(LOADING_BAR, "Bar", GOLD),
         {"id": LOADING_CAPTION, "name": "Caption",
-         "components": [rect((0.5, 0.5), (0, 40), (500, 70)), text("LOADING .", 48)]},
+         "components": [rect((0.5, 0.5), (0, 40), (500, 70)), *words("LOADING .", 48)]},
         {"id": LOADING_PERCENT, "name": "Percent",
          "components": [rect((0.5, 0.5), (0, -110), (200, 50)), text("0%", 30)]},
     ], color="#000000", extra=[{
@@ -357,9 +378,10 @@ def main_menu_scene():
         backdrop(BACKDROP),
         {"id": MAIN_ITEM, "name": "MainItem", "components": [fill_parent()], "children": [title_picture(165)]},
         main_panel(),
+        # Where the network's banner goes; the banner is drawn by the ads, so the area has no
+        # look of its own that could peek out round it.
         {"id": ADV_PANEL, "name": "AdArea", "active": False,
-         "components": [rect((0.5, 0), (0, 20), (728, 40), (0.5, 0)), image("#20202080", False),
-                        text("AD", 20, color="#ffffff80")]},
+         "components": [rect((0.5, 0), (0, 0), (728, 50), (0.5, 0))]},
         settings_panel(),
         level_selection(),
         # The store opens over the weapon selection, and its BACK goes back to it.

@@ -242,9 +242,10 @@ def tips_panel():
 
 
 def ad_area():
+    """Where the network's banner goes while paused and on the end screens; the ads draw the
+    banner, so the area has no look of its own that could peek out round it."""
     return {"id": AD_AREA, "name": "AdArea", "active": False,
-            "components": [rect((0.5, 0), (0, 50), (728, 90)), image("#20202080", False),
-                           text("AD", 24, color="#ffffff80")]}
+            "components": [rect((0.5, 0), (0, 0), (728, 50), (0.5, 0))]}
 
 
 # ---- the end screens ----
@@ -254,7 +255,7 @@ def row(i, name, caption, y, value_color=GOLD):
     return {"name": name + "Row", "components": [rect((0.5, 0.5), (0, y), (520, 52))],
             "children": [
                 {"name": "Caption", "components": [rect((0, 0.5), (0, 0), (320, 50), (0, 0.5)),
-                                                   text(caption, 30, "left")]},
+                                                   *words(caption, 30, "left")]},
                 label(i, name, (1, 0.5), (-90, 0), (180, 50), "0", 36, "right", value_color),
             ]}
 

@@ -35,6 +35,7 @@ import sys
 
 import custom_ads_layout
 from ui_parts import fill_parent, image, rect, ref, text
+from ui_words import WORDS, changer
 
 TEXT = "#ffffff"
 GOLD = "#ffd24a"
@@ -44,6 +45,11 @@ BUTTON_GO = "#2f7d3ae0"
 PANEL_DIM = "#000000b0"
 
 NOTICE_SECONDS = 3.0
+
+
+def words(value, size=28, color=TEXT):
+    """A caption's text and, for a word of the interface's table, its language entries."""
+    return [text(value, size, color=color), *([changer(value)] if value in WORDS else [])]
 
 
 def share_notice(i):
@@ -66,7 +72,7 @@ def rate_us_prompt(first, title_text="ENJOYING SNIPER?"):
                 "components": [rect((0.5, 0.5), (x, -90), (220, 76)), image(color),
                                {"type": "Button", "on_click": {"target": ref(prompt), "component": "rate_us_panel",
                                                                "method": method}}],
-                "children": [{"name": "Caption", "components": [fill_parent(), text(caption, 28)]}]}
+                "children": [{"name": "Caption", "components": [fill_parent(), *words(caption, 28)]}]}
 
     return {"id": prompt, "name": "RatePrompt",
             "components": [fill_parent(), {"type": "rate_us_panel", "panel": ref(panel)}],
@@ -76,9 +82,9 @@ def rate_us_prompt(first, title_text="ENJOYING SNIPER?"):
                 "children": [
                     {"name": "Card", "components": [rect((0.5, 0.5), (0, 0), (780, 380)), image(CARD, False)]},
                     {"name": "Title", "components": [rect((0.5, 0.5), (0, 110), (740, 70)),
-                                                     text(title_text, 44, color=GOLD)]},
+                                                     *words(title_text, 44, color=GOLD)]},
                     {"name": "Question", "components": [rect((0.5, 0.5), (0, 35), (740, 60)),
-                                                        text("Rate it in the store: it takes a moment.", 28)]},
+                                                        *words("Rate it in the store: it takes a moment.", 28)]},
                     button(first + 2, "RateButton", -250, "RATE US", "rate_us_pressed", BUTTON_GO),
                     button(first + 3, "NotNowButton", 0, "NOT NOW", "close_ingame_pressed"),
                     button(first + 4, "QuitButton", 250, "QUIT", "close_main_menu_pressed", "#7d2f2fe0"),

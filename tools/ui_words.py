@@ -7,6 +7,11 @@ left.
 
     changer("PLAY")            the language_changer of a caption in WORDS
     captioned("PLAY", 28)      the text component and, for a word in WORDS, its changer
+
+The words the game writes into labels itself (the switches' ON and OFF, the loading caption,
+"UPGRADED", "MISS"...) are read from content/ui_words.json, which this file writes:
+
+    python3 tools/ui_words.py          (--check compares instead of writing)
 """
 
 ENGLISH_INDEX, ARABIC_INDEX, LANGUAGES = 1, 5, 6
@@ -57,6 +62,12 @@ WORDS = {
     "BOLT-ACTION": "بندقية ترباس",
     "SEMI-AUTOMATIC": "نصف آلية",
     "NOT ENOUGH COINS": "العملات لا تكفي",
+    # The rifles' names (content/economy.json).
+    "SCOUT": "الكشاف",
+    "HUNTER": "الصياد",
+    "MARKSMAN": "الرامي",
+    "VIPER": "الأفعى",
+    "TITAN": "العملاق",
     "OK": "حسنا",
     # The level.
     "AIR": "غارة",
@@ -82,6 +93,36 @@ WORDS = {
     "+RKT": "+صاروخ",
     "DRAG LEFT SIDE TO LOOK  -  ZOOM, THEN TURN THE DIAL  -  HOLD FIRE":
         "اسحب الجانب الأيسر للنظر  -  كبر ثم أدر القرص  -  اضغط مطولا للإطلاق",
+    "ROUNDS": "الطلقات",
+    "RELOADING": "إعادة التعبئة",
+    "BOLT": "تلقيم",
+    # Written by the game itself (game/menus/ui_words.h reads them from content/ui_words.json).
+    "ON": "تشغيل",
+    "OFF": "إيقاف",
+    "UPGRADED": "تم التطوير",
+    "LOADING": "جار التحميل",
+    "LOADING .": "جار التحميل .",
+    "LOADING ..": "جار التحميل ..",
+    "LOADING ...": "جار التحميل ...",
+    "Done": "تم",
+    "MISS": "أخطأت",
+    "Copied to the clipboard: paste it to share": "تم النسخ إلى الحافظة: الصقه للمشاركة",
+    # The first scene's consent question.
+    "Show ads picked for you?": "هل تريد إعلانات مختارة لك؟",
+    "YES": "نعم",
+    "NO": "لا",
+    # The rating prompt.
+    "ENJOYING SNIPER?": "هل تستمتع بالقناص؟",
+    "Rate it in the store: it takes a moment.": "قيمها في المتجر: لن يستغرق ذلك سوى لحظة.",
+    "NOT NOW": "ليس الآن",
+    # The makers' own promotions.
+    "NEW GAMES": "ألعاب جديدة",
+    "SPONSORED": "ممول",
+    "AD": "إعلان",
+    "CLOSE": "إغلاق",
+    "PLAY NOW": "العب الآن",
+    "Privacy": "الخصوصية",
+    "SUBMIT": "إرسال",
 }
 
 # A pack's units by count, one and several.
@@ -116,3 +157,17 @@ def count_of(units, unit_one, unit_many):
     english = f"{units} {unit_one if units == 1 else unit_many}"
     arabic = f"{units} {UNITS[unit_one if units == 1 else unit_many]}"
     return english, arabic
+
+
+def outputs():
+    import content_files
+    return {content_files.CONTENT / "ui_words.json": {
+        "comment": "The interface's words by language, for the labels the game writes itself. "
+                   "Written by tools/ui_words.py.",
+        "languages": {str(ARABIC_INDEX): WORDS}}}
+
+
+if __name__ == "__main__":
+    import sys
+    import content_files
+    sys.exit(content_files.main(__doc__, outputs()))

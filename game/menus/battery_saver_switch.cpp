@@ -1,6 +1,7 @@
 #include "game/menus/battery_saver_switch.h"
 
 #include "game/core/pref_keys.h"
+#include "game/menus/ui_words.h"
 #include "game/player/success_animator.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -38,7 +39,7 @@ void battery_saver_switch::toggle() {
 
 void battery_saver_switch::redraw() {
     const bool on = saving();
-    set_label(state_text, on ? "ON" : "OFF");
+    set_word(state_text.get(), on ? "ON" : "OFF");
     if (engine::GameObject* o = on_look.get()) o->set_active(on);
     if (engine::GameObject* o = off_look.get()) o->set_active(!on);
 }

@@ -4,6 +4,7 @@
 
 #include "game/core/pref_keys.h"
 #include "game/core/scene_helpers.h"
+#include "game/menus/ui_words.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -17,9 +18,9 @@
 namespace game {
 
 namespace {
+// A switch's state in the interface's language.
 void caption(const engine::ObjectRef& ref, std::string_view s) {
-    engine::GameObject* o = ref.get();
-    if (auto* t = o != nullptr ? o->get_component<engine::Text>() : nullptr) t->set_text(s);
+    set_word(ref.get(), s);
 }
 
 // The stars string of each mission; nothing in the game writes them yet.
@@ -165,6 +166,8 @@ void language_changer::reflect(engine::Reflect<language_changer>& r) {
     r.field("texts", &language_changer::texts);
     r.field("textures", &language_changer::textures);
     r.field("mirror", &language_changer::mirror);
+    r.field("language", &language_changer::language);
+    r.field("selected_look", &language_changer::selected_look);
     r.on<&language_changer::change_runtime>("change_runtime");
     r.on<&language_changer::set_language>("set_language");
 }
@@ -208,6 +211,8 @@ void language_changer::change_runtime() {
     }
     if (my_image != nullptr && at < textures.size() && !textures[at].empty())
         my_image->set_sprite(textures[at]);
+    if (engine::GameObject* look = selected_look.get())
+        look->set_active(language_number == language);
     auto* rt = mirror ? game_object().get_component<engine::RectTransform>() : nullptr;
     if (rt == nullptr) return;
     rt->anchor_min = ltr_anchor_min_;

@@ -75,6 +75,10 @@ class language_changer : public engine::Component {
     std::vector<std::string> textures;  // picture names, by language
     // Mirror this object's place in its parent while a right-to-left language is shown.
     bool mirror = false;
+    // On a language button: the language it chooses, and a look shown while that language
+    // is the interface's.
+    int language = 0;
+    engine::ObjectRef selected_look;
 
     // Stores the language, then every entry of the world shows it.
     static void select(engine::World& world, int language);

@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "game/core/names.h"
+#include "game/menus/menu_labels.h"
+#include "game/menus/ui_words.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/world.h"
+#include "platform/services/arabic.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -109,9 +112,16 @@ void hit_feedback::show_hit_marker(int marker) {
 void hit_feedback::show_miss(int health_taken) {
     find_parts();
     if (health_taken <= 0 || !miss_text_) return;
-    char line[24];
-    std::snprintf(line, sizeof line, "MISS -%d", health_taken);
-    miss_text_->set_text(line);
+    // "MISS -12" in the interface's language; a right-to-left line is shaped as a whole.
+    const bool rtl = language_changer::right_to_left();
+    const std::string_view word = ui_word_for(world(), language_changer::language_number, "MISS");
+    char line[96];
+    std::snprintf(line, sizeof line, "%.*s -%d", static_cast<int>(word.size()), word.data(),
+                  health_taken);
+    if (rtl)
+        miss_text_->set_text(engine::shape_arabic(line));
+    else
+        miss_text_->set_text(line);
     miss_alive_ = true;
     miss_since_ = now();
     set_active(miss_label, true);

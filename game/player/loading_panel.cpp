@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "game/menus/ui_words.h"
 #include "game/player/success_animator.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -40,7 +41,7 @@ void loading_text::update() {
     if (loaded) return;
     static constexpr std::array<std::string_view, 3> kCaption = {"LOADING ...", "LOADING .",
                                                                  "LOADING .."};
-    set_label(loading_string, kCaption[static_cast<std::size_t>(changer % 3)]);
+    set_label(loading_string, ui_word(world(), kCaption[static_cast<std::size_t>(changer % 3)]));
 }
 
 void loading_text::start_loading(const std::string& scene) {
@@ -83,7 +84,7 @@ void loading_text::show_progress(float p) {
         set_label(percentage_loaded, "99%");
     } else {
         loaded = true;
-        set_label(percentage_loaded, "Done");
+        set_label(percentage_loaded, ui_word(world(), "Done"));
         set_bars(1);
         if (load_) load_->allow_scene_activation = true;
     }

@@ -1,5 +1,6 @@
 #include "game/promotion/share.h"
 
+#include "game/menus/ui_words.h"
 #include "game/player/hud_stand_ins.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
@@ -37,7 +38,8 @@ void Share::CallShare(const std::string& handline, const std::string& subject,
         if (n != nullptr) {
             auto* label = n->get_component<engine::Text>();
             if (label == nullptr) label = n->get_component_in_children<engine::Text>(true);
-            if (label != nullptr) label->set_text("Copied to the clipboard: paste it to share");
+            if (label != nullptr)
+                label->set_text(ui_word(world(), "Copied to the clipboard: paste it to share"));
             n->set_active(true);
             notice_left_ = notice_seconds;
         }

@@ -5,6 +5,7 @@
 #include "game/core/game_data.h"
 #include "game/core/names.h"
 #include "game/core/purchases.h"
+#include "game/menus/ui_words.h"
 #include "game/store/weapon_selection.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
@@ -85,7 +86,7 @@ void inventory::redraw() {
             engine::Log::info("upgrade: " + weapon_name + " has no price for level " +
                               std::to_string(next));
         if (engine::GameObject* b = upgrade_btn.get()) b->set_active(false);
-        if (price) price->set_text(kUpgraded);
+        if (price) price->set_text(ui_word(world(), kUpgraded));
         next_invent_no = l;
     }
 }
