@@ -346,7 +346,7 @@ def player_rig(start):
             {"type": "FPSController", "FPSCamera": {"ref": MAIN_CAMERA}, "FPSmain": {"ref": PIVOT},
              "GunView": {"ref": WEAPON_CAMERA}},
             {"type": "player_damage_controller", **hud_layout.player_damage_fields()},
-            {"type": "go_into_heli"},  # on a level with a ride, the player gets in
+            {"type": "go_into_heli", "optional": True},  # on a level with a ride, the player gets in
         ],
         "children": [{
             "id": PIVOT, "name": "Pivot", "position": [0, 1.6, 0],

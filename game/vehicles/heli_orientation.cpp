@@ -54,8 +54,16 @@ void lookat::start() {
     transform().look_at(o->transform().position());
 }
 
+void go_into_heli::reflect(engine::Reflect<go_into_heli>& r) {
+    r.field("optional", &go_into_heli::optional);
+}
+
 void go_into_heli::start() {
-    engine::GameObject* heli = find_or_log(*this, tag::player_heli);
+    engine::GameObject* heli = world().find_with_tag(tag::player_heli);
+    if (!heli && (!optional || !told_no_ride_)) {
+        told_no_ride_ = told_no_ride_ || optional;
+        find_or_log(*this, tag::player_heli);
+    }
     if (!heli || heli == &game_object() || heli->is_child_of(game_object())) return;
     game_object().set_parent(heli, true);
 }

@@ -33,8 +33,14 @@ class lookat : public engine::Component {
 
 class go_into_heli : public engine::Component {
   public:
-    static void reflect(engine::Reflect<go_into_heli>&) {}
+    // Set on the player, who carries it on every level while only a level with a ride has
+    // the helicopter: there a missing one is logged once a run, not at every level.
+    bool optional = false;
+    static void reflect(engine::Reflect<go_into_heli>& r);
     void start() override;
+
+  private:
+    static inline bool told_no_ride_ = false;
 };
 
 }  // namespace game

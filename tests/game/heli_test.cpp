@@ -282,6 +282,35 @@ TEST_F(Heli, PlacementsWithoutTheirTaggedObjectsAreLoggedAndSkipped) {
     EXPECT_EQ(engine::Log::count("no object tagged"), 3u);
 }
 
+// The player carries the get-in on every level, and only a level with a ride has the
+// helicopter: without one it is told once a run, not at every level; a get-in that is not
+// the player's is told each time, and the player's gets in where there is a ride.
+TEST_F(Heli, ThePlayersGetInWithoutARideIsToldOnceARun) {
+    const char* line = "no object tagged \"player_heli\"";
+    for (int level = 0; level < 3; ++level) {
+        GameObject& player = world->create("Player");
+        player.add_component<game::go_into_heli>()->optional = true;
+        frames(1);
+        EXPECT_EQ(player.parent(), nullptr);
+        world->destroy_immediate(player);
+    }
+    EXPECT_LE(engine::Log::count(line), 1u);
+    const std::size_t before = engine::Log::count(line);
+    for (int i = 0; i < 2; ++i) {
+        world->create("Gunner").add_component<game::go_into_heli>();
+        frames(1);
+    }
+    EXPECT_EQ(engine::Log::count(line), before + 2);
+
+    GameObject& ride = world->create("Ride");
+    ride.set_tag("player_heli");
+    GameObject& player = world->create("Player");
+    player.add_component<game::go_into_heli>()->optional = true;
+    frames(1);
+    EXPECT_EQ(player.parent(), &ride);
+    EXPECT_EQ(engine::Log::count(line), before + 2);
+}
+
 // ---- the flight model ----
 
 class HeliFlight : public Heli {
