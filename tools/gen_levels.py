@@ -21,6 +21,7 @@ import gen_helis
 import gen_humvees
 import hud_layout
 import level_table
+import reload_sign_layout
 import rifles
 import scenery_layout
 import ui_words
@@ -239,6 +240,7 @@ PLAYER, PIVOT, MAIN_CAMERA, WEAPON_CAMERA, HOLDER, GOLDEN_POS = 1, 2, 3, 4, 5, 6
 CROSSHAIR, FIRE_BUTTON, CANVAS = 17, 18, 19
 ZOOM_BUTTON, RADIAL, RADIAL_KNOB, SWITCH_BUTTON, CLIP_PANEL = 70, 71, 72, 73, 74
 ROUND_ICONS, SPENT_ROUND = [75, 76, 77], 78
+FIRE_POS, FIRE_SIZE = (-150, 150), 170  # from the bottom-right corner
 ZOOM_PANEL, FADE, HEAD_SHOT = 80, 82, 83
 RADIAL_FILL = 79
 ROCKET_DAMAGE, BULLET_MANAGER, GOLDEN_SETTER = 90, 91, 92
@@ -507,9 +509,10 @@ def hud_canvas():
             {"id": CROSSHAIR, "name": "Crosshair", "components": [rect((0.5, 0.5), (0, 0), (44, 44))],
              "children": crosshair_ticks()},
             {"id": FIRE_BUTTON, "name": "FireButton", "components": [
-                rect((1, 0), (-150, 150), (170, 170)), image("#c03030c0", sprite="hud_disc"),
+                rect((1, 0), FIRE_POS, (FIRE_SIZE, FIRE_SIZE)), image("#c03030c0", sprite="hud_disc"),
                 {"type": "Button"}, {"type": "continous_clicked"}],
              "children": [hud_layout.caption("FIRE", 30)]},
+            reload_sign_layout.reload_sign(FIRE_POS, FIRE_SIZE),
             {"id": ZOOM_BUTTON, "name": "ZoomButton", "components": [
                 rect((1, 0), (-330, 110), (110, 110)), image("#3060c0c0", sprite="hud_disc"),
                 {"type": "Button", "on_click": call(PLAYER, "FPSInputController", "zoom_pressed")}],
@@ -519,12 +522,14 @@ def hud_canvas():
              "children": [hud_layout.caption("SWITCH", 18)]},
             zoom_dial(),
             {"id": CLIP_PANEL, "name": "RoundCounter", "components": [
-                rect((0, 0), (120, 60), (160, 60)),
+                rect((0, 0), (120, 60), (160, 60)), image("#00000060", False),
                 {"type": "clip_size_manager", "bullets": [None] + [{"ref": i} for i in ROUND_ICONS],
                  "fired_bullet_anim": {"ref": SPENT_ROUND}}],
-             "children": rounds + [{"id": SPENT_ROUND, "name": "SpentRound", "active": False,
-                                    "components": [rect((1, 0.5), (0, 0), (16, 40)),
-                                                   image("#806030")]}]},
+             "children": [reload_sign_layout.rounds_caption()] + rounds + [
+                 # The round just fired, shown a moment after each shot.
+                 {"id": SPENT_ROUND, "name": "SpentRound", "active": False,
+                  "components": [rect((1, 0.5), (0, 0), (16, 40)), image("#806030"),
+                                 {"type": "diable_after", "disable_after": 0.6}]}]},
             {"id": HEAD_SHOT, "name": "HeadShotBadge", "active": False, "components": [
                 rect((0.5, 1), (0, -120), (300, 60)),
                 {"type": "Text", "text": "HEAD SHOT", "font_size": 40, "align": "center"},
