@@ -7,7 +7,11 @@
 
 #include "game/menus/level_selection_locking.h"
 #include "game/menus/level_selection_scroll.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "tests/game/game_fixture.h"
 
 namespace gametest {
@@ -268,6 +272,106 @@ TEST_F(LevelSelectTest, TheSnapMeasuresEachButtonFromTheMark) {
     EXPECT_NEAR(s.distance[10], 0, 1e-3);
     EXPECT_NEAR(s.distReposition[0], -2 * kRow, 1e-3);  // level 1 is two rows above
     EXPECT_EQ(s.minButtonNum, 14);                      // the last of the nearest
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+// ---- the shipped level list, dragged by the mouse ----
+
+struct ListWindow {
+    int w, h;
+};
+
+// The visible part of `obj`: its rectangle cut by every mask above it.
+engine::Rect visible_rect(const engine::GameObject& obj) {
+    engine::Rect r = obj.get_component<engine::RectTransform>()->screen_rect();
+    for (const engine::GameObject* a = obj.parent(); a != nullptr; a = a->parent()) {
+        const auto* mask = a->get_component<engine::RectMask>();
+        const auto* rt = a->get_component<engine::RectTransform>();
+        if (mask && mask->enabled() && rt) r = engine::Rect::intersect(r, rt->screen_rect());
+    }
+    return r;
+}
+
+float overlap(const engine::Rect& a, const engine::Rect& b) {
+    const engine::Rect i = engine::Rect::intersect(a, b);
+    return i.w * i.h;
+}
+
+class ShippedLevelList : public ShippedScenesTest {
+  protected:
+    void TearDown() override {
+        engine::Screen::width = 1280;
+        engine::Screen::height = 800;
+        ShippedScenesTest::TearDown();
+    }
+};
+
+// Dragged up, the list's tiles pass under its top edge and show only inside the list: none
+// shows through the mission tabs, the title or the buttons above it, at every window shape
+// from 4:3 to 21:9, while the finger drags and after it lets go.
+TEST_F(ShippedLevelList, TilesScrolledUpShowOnlyInsideTheList) {
+    const ListWindow sizes[] = {{1280, 800}, {1280, 720}, {1024, 768}, {1600, 1200}, {2560, 1080}};
+    const std::string panel = "MenuCanvas/LevelSelection/";
+    for (const ListWindow& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        engine::Screen::width = size.w;
+        engine::Screen::height = size.h;
+        prefs().set_int("levels_unlocked", 1);
+        load("main_menu");
+        frames(2);
+        ASSERT_TRUE(systems->input().script().tap_object("MenuCanvas/MainPanel/PlayButton"));
+        frames(30);  // opened, and the slide to level 1 done
+        engine::GameObject* list = world->find(panel + "LevelList");
+        ASSERT_NE(list, nullptr);
+        const engine::Rect view = list->get_component<engine::RectTransform>()->screen_rect();
+        std::vector<engine::Rect> above;  // what the list must not cover
+        for (const char* name : {"Mission1", "Mission2", "Title", "BackButton", "RiflesButton"}) {
+            engine::GameObject* o = world->find(panel + name);
+            ASSERT_NE(o, nullptr) << name;
+            above.push_back(o->get_component<engine::RectTransform>()->screen_rect());
+            EXPECT_LE(overlap(above.back(), view), 0.0f) << name << " lies over the list";
+        }
+
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            int cut = 0;
+            list->visit([&](const engine::GameObject& o) {
+                if (&o == list || !o.active_in_hierarchy() || !o.get_component<engine::Graphic>())
+                    return true;
+                const engine::Rect whole = o.get_component<engine::RectTransform>()->screen_rect();
+                const engine::Rect shown = visible_rect(o);
+                if (whole.ymax() > view.ymax() + 1) ++cut;
+                if (shown.w <= 0 || shown.h <= 0) return true;  // all of it cut away
+                EXPECT_LE(shown.ymax(), view.ymax() + 0.5f) << o.path();
+                for (const engine::Rect& a : above)
+                    EXPECT_LE(overlap(shown, a), 0.0f) << o.path();
+                return true;
+            });
+            EXPECT_GT(cut, 0) << "no tile was scrolled under the list's top edge";
+            // Taps follow the drawing: over a tab, a tap reaches no tile.
+            for (const engine::Rect& a : above) {
+                engine::GameObject* hit = systems->ui().widget_at(a.center());
+                EXPECT_TRUE(hit == nullptr || !hit->is_child_of(*list)) << hit->path();
+            }
+        };
+        const engine::Vec2 from{view.center().x, view.y + view.h * 0.2f};
+        const engine::Vec2 to{view.center().x, view.ymax() - view.h * 0.1f};
+        engine::ScriptedInput& s = systems->input().script();
+        constexpr int kMoves = 12;
+        s.press(from);
+        for (int i = 1; i <= kMoves; ++i)
+            s.move(from + (to - from) * (static_cast<float>(i) / kMoves), 0, i);
+        frames(kMoves + 1);
+        check("while dragging");
+        s.release(to);
+        frames(2);
+        check("let go");
+    }
 }
 
 }  // namespace
