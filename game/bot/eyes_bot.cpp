@@ -77,7 +77,11 @@ void EyesBot::see(const Picture& pic, double time, const ScreenPlaces& places) {
     p.paused = !p.hud && !p.start_panel && !p.won && !p.lost && !p.store &&
                colour_share(pic, places.resume, l.slate) >= l.button_shown_share;
     if (p.hud) {
-        p.count = vision_.find_soldiers(pic, places.ignored, places.ignored_count, p.soldiers);
+        // The HUD's places, and what it learnt stays put on the screen.
+        const int n = std::min(places.ignored_count, ScreenPlaces::kMaxIgnored);
+        std::copy(places.ignored, places.ignored + n, still_ + kMaxStill);
+        const Box* boxes = still_ + kMaxStill - still_count_;
+        p.count = vision_.find_soldiers(pic, boxes, n + still_count_, p.soldiers);
         sightings_ += p.count;
     }
 }
@@ -167,6 +171,10 @@ void EyesBot::turn_by(const Percept& p, float dx, float dy, const Sighting* targ
     from.y = std::clamp(from.y, 0.15f * h - std::min(0.0f, my), 0.85f * h - std::max(0.0f, my));
     hand_.drag(from, {from.x + mx, from.y + my});
     const Vec2 err = hand_.last_error();
+    last_drag_ = {mx + err.x, my + err.y};
+    before_turn_count_ = 0;
+    for (int i = 0; i < p.count && before_turn_count_ < kBefore; ++i)
+        before_turn_[before_turn_count_++] = {p.soldiers[i].marker.cx(), p.soldiers[i].marker.cy()};
     learning_ = target != nullptr && std::sqrt(mx * mx + my * my) >= 0.02f * w;
     if (learning_) {
         learn_scope_ = p.scope;
@@ -178,6 +186,29 @@ void EyesBot::turn_by(const Percept& p, float dx, float dy, const Sighting* targ
     ++drags_;
     busy_until_ = 1e30;
     pending_settle_ = kSettle;
+}
+
+void EyesBot::learn_still(const Percept& p) {
+    const int n = before_turn_count_;
+    before_turn_count_ = 0;
+    if (n == 0) return;
+    const float moved = gain_[p.scope ? 1 : 0] *
+                        std::sqrt(last_drag_.x * last_drag_.x + last_drag_.y * last_drag_.y);
+    if (moved < 0.04f * static_cast<float>(p.height)) return;
+    for (int i = 0; i < p.count && still_count_ < kMaxStill; ++i) {
+        const Box& m = p.soldiers[i].marker;
+        for (int j = 0; j < n; ++j) {
+            if (std::fabs(before_turn_[j].x - m.cx()) <= 2 &&
+                std::fabs(before_turn_[j].y - m.cy()) <= 2) {
+                const int grow = std::max(4, m.w());
+                // Filled from the end, so the list stays one block before the HUD's places.
+                still_[kMaxStill - 1 - still_count_] = {m.x0 - grow, m.y0 - grow, m.x1 + grow,
+                                                        m.y1 + grow};
+                ++still_count_;
+                break;
+            }
+        }
+    }
 }
 
 void EyesBot::learn_gain(const Percept& p) {
@@ -435,6 +466,7 @@ void EyesBot::decide(double now, const Percept& p, const ScreenPlaces& places) {
         return;
     }
     unknown_since_ = -1;
+    learn_still(p);
     learn_gain(p);
     play(now, p, places);
 }

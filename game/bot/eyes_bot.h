@@ -61,7 +61,7 @@ class EyesBot {
     // How long an empty scope is watched for a soldier who ducked to rise again.
     static constexpr double kWaitForDucked = 3.5;
     // The scope comes up once the soldier is this near the middle (share of the height).
-    static constexpr float kZoomWhenWithin = 0.006f;
+    static constexpr float kZoomWhenWithin = 0.015f;
     // Looks at him in the scope (the view settled) before turning to him again.
     static constexpr int kLooksBeforeTurning = 2;
     // How far off the cross (share of the height) a soldier in the scope is still worth
@@ -76,9 +76,10 @@ class EyesBot {
     static constexpr float kChestShare = 0.75f;
     // How far the view moves for a pixel of drag, before the first drags teach it (a
     // little more than it is, so the first corrections fall short rather than overshoot).
-    static constexpr float kFirstGain = 0.7f;
-    // In the scope the view turns far less for the same drag.
-    static constexpr float kFirstScopeGain = 0.1f;
+    static constexpr float kFirstGain = 0.6f;
+    // The same with the scope up (the look slows with the field of view, so a drag moves
+    // the drawn view about as far at every zoom).
+    static constexpr float kFirstScopeGain = 0.6f;
     // The dial: where the finger holds it (share of its size from the centre) and how far
     // round it turns (a little past the end of its arc, which holds there).
     static constexpr float kDialGrip = 0.4f;
@@ -124,6 +125,8 @@ class EyesBot {
     void turn_by(const Percept& p, float dx, float dy, const Sighting* target);
     // After a look drag: how far the soldier it turned to moved, against the drag.
     void learn_gain(const Percept& p);
+    // After a turn that moved the view: sightings that did not move with it are the HUD's.
+    void learn_still(const Percept& p);
     void press(engine::Vec2 at, double settle, const char* what);
     const Sighting* nearest(const Percept& p, bool in_scope) const;
     struct Track {
@@ -167,6 +170,15 @@ class EyesBot {
     engine::Vec2 learn_from_{0, 0};
     engine::Vec2 learn_drag_{0, 0};
     float learn_units_ = 0;
+    // What it saw before its last turn, and the spots that stayed put through turns: parts
+    // of the HUD (a gold caption, say), left out from then on, as a person soon learns them.
+    static constexpr int kBefore = 16;
+    engine::Vec2 before_turn_[kBefore];
+    engine::Vec2 last_drag_{0, 0};
+    int before_turn_count_ = 0;
+    static constexpr int kMaxStill = 8;
+    Box still_[ScreenPlaces::kMaxIgnored + kMaxStill];
+    int still_count_ = 0;
     bool finished_ = false;
     Outcome outcome_ = Outcome::None;
     int height_ = 720;
