@@ -178,10 +178,12 @@ void Gun::start() {
     if (SemiAuto && InfinityAmmo) n = is_machine_gun ? level * 100 : level * 50 + 10;
     clip_size_bullets = ClipSize = AmmoIn = Clip = n;
     if (is_rocket_launcher) {
+        // The rocket loaded at the start is one of the player's: none owned, none loaded.
         Clip = 0;
         ClipSize = 1;
         clip_size_bullets = 1;
-        AmmoIn = 1;
+        AmmoIn = engine::Prefs::instance().get_int(keys::rocket_count, 0) > 0 ? 1 : 0;
+        set_active(rocket, AmmoIn > 0);
         update_rocket();
     }
     screen_width_mid = static_cast<float>(engine::Screen::width / 2);
@@ -223,8 +225,11 @@ void Gun::play_sound(const engine::AudioClipPtr& clip) {
 
 void Gun::update_rocket() {
     if (!is_rocket_launcher) return;
-    AmmoPack = engine::Prefs::instance().get_int(keys::rocket_count, 0);
-    if (GameObject* h = hud()) h->send_message(msg::update_rocket_value, AmmoPack);
+    const int owned = std::max(0, engine::Prefs::instance().get_int(keys::rocket_count, 0));
+    // The ones in the launcher are already counted among them.
+    const int in_launcher = std::min(owned, std::max(0, AmmoIn) + std::max(0, Clip));
+    AmmoPack = owned - in_launcher;
+    if (GameObject* h = hud()) h->send_message(msg::update_rocket_value, owned);
 }
 
 GameObject* Gun::hud() {
@@ -302,6 +307,8 @@ void Gun::Shoot() {
     if (is_rocket_launcher) {
         set_active(rocket, false);
         send_to_tagged(w, tag::ingamegui, msg::rocket_used);
+        // The counter goes down with the rocket that leaves, not at the next reload.
+        if (GameObject* h = hud()) h->send_message(msg::update_rocket_value, rockets_owned() - 1);
     }
     if (SemiAuto) flash_muzzle();
 
@@ -612,7 +619,7 @@ void Gun::step_cycle() {
                     AmmoPack = std::max(0, AmmoPack - Clip);
                     if (is_rocket_launcher) {
                         if (GameObject* h = hud())
-                            h->send_message(msg::update_rocket_value, AmmoPack);
+                            h->send_message(msg::update_rocket_value, rockets_owned());
                     }
                 }
             }

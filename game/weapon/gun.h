@@ -10,6 +10,11 @@
 // Ammunition: `AmmoIn` rounds are ready; when they are spent a bolt cycle (or, for the
 // semi-automatics, the shot itself) refills them from `Clip`, and when `Clip` is spent the
 // gun reloads `ClipSize` refills.
+//
+// The rocket launcher holds one rocket at a time, and that rocket is one of the rockets the
+// player owns ("rocket_count"): `AmmoIn` (loaded) plus `Clip` (taken by the reload, loaded by
+// the bolt) plus `AmmoPack` (the ones still to load) are the rockets owned, and the HUD's
+// counter shows that sum, so it reaches 0 with the last rocket's shot.
 
 #include <string>
 #include <vector>
@@ -143,6 +148,8 @@ class Gun : public engine::Component {
     void ZoomDelta(int plus);
     void Reload();
     void update_rocket();
+    // The rocket launcher's rockets owned: loaded, being loaded and still to load.
+    int rockets_owned() const { return AmmoIn + Clip + AmmoPack; }
     // The HUD object (tag "ingamegui"), found once it exists.
     engine::GameObject* hud();
     void fov_radial_slider_value(float recieve);

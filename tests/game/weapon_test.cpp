@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/bot/shooting_bot.h"
+#include "platform/input/input_system.h"
+#include "platform/ui/text.h"
 #include "shooting_fixture.h"
 
 namespace gametest {
@@ -213,8 +216,10 @@ TEST_F(ShootTest, TheRocketLauncherFiresItsRocketBesideTheGoldenBullet) {
 
 TEST_F(ShootTest, RocketLauncherReloadsFromItsRocketsAndRunsDry) {
     make_player(Kind::RocketLauncher, 1.15f);
-    prefs().set_int("rocket_count", 1);
+    prefs().set_int("rocket_count", 2);
     frames(2);
+    // One of the two is loaded, the other waits for the reload.
+    ASSERT_EQ(gun->AmmoIn, 1);
     ASSERT_EQ(gun->AmmoPack, 1);
     const int before = Gun::shots_fired;
     gun->Shoot();
@@ -222,9 +227,10 @@ TEST_F(ShootTest, RocketLauncherReloadsFromItsRocketsAndRunsDry) {
         gun->Shoot();
         frames(1);
     }
-    // One rocket loaded and one owned: two shots, then nothing left.
+    // Two rockets owned: two shots, then nothing left and nothing loaded.
     EXPECT_EQ(Gun::shots_fired - before, 2);
     EXPECT_EQ(gun->AmmoPack, 0);
+    EXPECT_EQ(gun->AmmoIn, 0);
     EXPECT_EQ(gun->gunState, Gun::kStartReload);
 }
 
@@ -289,6 +295,72 @@ TEST_F(ShootTest, ShotsSoundLowerInSlowMotion) {
     frames(1);
     EXPECT_EQ(device->count("gunshot"), 2u);
     EXPECT_FLOAT_EQ(device->last("gunshot")->pitch, 0.5f);
+}
+
+// ---- the rocket launcher in the shipped level ---------------------------------------------
+
+class LauncherInLevel : public ShippedScenesTest {
+  protected:
+    void tap(const std::string& path) {
+        ASSERT_TRUE(systems->input().script().tap_object(path)) << path;
+        frames(3);
+    }
+    std::string label(const std::string& path) {
+        engine::GameObject* o = world->find(path);
+        auto* t = o != nullptr ? o->get_component<engine::Text>() : nullptr;
+        return t != nullptr ? t->text() : "<no label at " + path + ">";
+    }
+};
+
+// With the launcher in hand, FIRE is tapped until nothing leaves: as many rockets fly as the
+// player owns, the counter goes down with each one and reads 0 with none left loaded.
+TEST_F(LauncherInLevel, AsManyRocketsFlyAsThePlayerOwnsAndTheCounterFollowsEachShot) {
+    const std::string hud = "InGameGUI/HUDOverlay/PlayPanel/";
+    const std::string counter = hud + "RocketCounter/RocketValue";
+    for (const int owned : {0, 1, 3}) {
+        SCOPED_TRACE(owned);
+        prefs().set_int("rocket_count", owned);
+        game::GameManager::level_no = 1;
+        load("assult_scene");
+        frames(2);
+        tap(game::ShootingBot::kStartButton);
+        tap(game::ShootingBot::kSwitchButton);
+        frames(game::ShootingBot::kSwitchWait);
+        Gun* launcher = nullptr;
+        for (Gun* g : world->find_objects_of_type<Gun>())
+            if (g->is_rocket_launcher) launcher = g;
+        ASSERT_NE(launcher, nullptr);
+        ASSERT_TRUE(launcher->Active);
+        EXPECT_EQ(label(counter), std::to_string(owned));
+
+        std::vector<std::string> after_each;
+        const int before = Gun::shots_fired;
+        for (int press = 0; press < owned + 2; ++press) {
+            const int fired = Gun::shots_fired;
+            tap(game::ShootingBot::kFireButton);
+            if (Gun::shots_fired != fired) after_each.push_back(label(counter));
+            // Cool-down, reload and the next rocket's bolt, or the empty launcher's wait.
+            for (int f = 0; f < 60 * 5; ++f) {
+                frames(1);
+                const bool ready = launcher->gunState == Gun::kReady && launcher->AmmoIn > 0;
+                const bool dry = launcher->gunState == Gun::kStartReload && launcher->AmmoPack == 0;
+                if (ready || dry) break;
+            }
+        }
+        EXPECT_EQ(Gun::shots_fired - before, owned);
+        std::vector<std::string> expected;
+        for (int left = owned - 1; left >= 0; --left)
+            expected.push_back(std::to_string(left));
+        EXPECT_EQ(after_each, expected);
+        EXPECT_EQ(label(counter), "0");
+        EXPECT_EQ(prefs().get_int("rocket_count", -1), 0);
+        EXPECT_EQ(launcher->AmmoIn + launcher->Clip, 0);  // no rocket left in the launcher
+        engine::GameObject* shown_rocket = launcher->rocket.get();
+        EXPECT_TRUE(shown_rocket == nullptr || !shown_rocket->active_self());
+        engine::GameObject* out = world->find(hud + "OutOfRockets");
+        ASSERT_NE(out, nullptr);
+        EXPECT_TRUE(out->active_in_hierarchy());
+    }
 }
 
 }  // namespace
