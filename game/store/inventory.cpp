@@ -108,8 +108,6 @@ void inventory::upgrade_pressed() {
     if (data && data->get_ist_weapon_no() == weapon_number) hand_over_weapon(weapon_number);
     if (engine::GameObject* screen = screen_of(game_object()))
         screen->send_message(msg::show_total_coins);
-    if (engine::GameObject* cam = world().find_with_tag(tag::MainCamera))
-        cam->send_message(msg::Click);
 }
 
 }  // namespace game

@@ -97,7 +97,6 @@ void weapon_selection::next_weapon_btn_click() {
     show_card(current_weapon, false);
     current_weapon = current_weapon + 1 < total_weapons ? current_weapon + 1 : 1;
     show_card(current_weapon, true);
-    click(world());
 }
 
 void weapon_selection::prev_weapon_btn_click() {
@@ -106,7 +105,6 @@ void weapon_selection::prev_weapon_btn_click() {
     current_weapon = before - 1;
     if (before == 1 || current_weapon < 0) current_weapon = total_weapons - 1;
     show_card(current_weapon, true);
-    click(world());
 }
 
 void weapon_selection::buy_weapon(engine::GameObject* price_label) {
@@ -139,7 +137,6 @@ void weapon_selection::buy_weapon(engine::GameObject* price_label) {
         show_card(i, false);
     show_selected();
     redraw_show_values(world());
-    click(world());
 }
 
 void weapon_selection::set_game_data_values() {
@@ -175,10 +172,8 @@ void weapon_selection::next_pressed() {
 }
 
 void weapon_selection::back_pressed() {
-    engine::World& w = world();
     game_object().set_active(false);
     show(level_sel_panel, true);
-    click(w);
 }
 
 void weapon_selection::rate_us_pressed() {
@@ -188,7 +183,6 @@ void weapon_selection::rate_us_pressed() {
 void weapon_selection::open_store() {
     pick_level_if_none();
     show(store_panel, true);
-    click(world());
 }
 
 void weapon_selection::show_upgrade_rows() {
@@ -200,13 +194,11 @@ void weapon_selection::upgrade_weapon() {
     show_upgrade_rows();
     show(upgrade_panel, true);
     show(weapon_button, false);
-    click(world());
 }
 
 void weapon_selection::back_of_upgrade() {
     show(upgrade_panel, false);
     show(weapon_button, true);
-    click(world());
 }
 
 void weapon_selection::show_total_coins() {

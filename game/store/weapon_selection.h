@@ -5,7 +5,7 @@
 // three upgrade levels in game_data, which the gun reads when it starts.
 //
 // Every coin spend goes through buy(): "weapon_N" for a rifle, "weapon_N_damage_L" for an
-// upgrade to level L.
+// upgrade to level L. The screen's buttons and its upgrade rows play no click of their own.
 
 #include <optional>
 #include <string_view>

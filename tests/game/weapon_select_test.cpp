@@ -12,6 +12,7 @@
 #include "game_fixture.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
+#include "platform/scene/reflect.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 
@@ -316,6 +317,40 @@ TEST_F(WeaponSelect, PriceLabelsAreWholeNumbersOnly) {
         const auto p = game::price_of_label(c.text);
         EXPECT_EQ(p ? *p : -1, c.price) << c.text;
     }
+}
+
+// Counts the click sounds asked of the object it sits on.
+class click_probe : public engine::Component {
+  public:
+    int clicks = 0;
+    void click() { ++clicks; }
+    static void reflect(engine::Reflect<click_probe>& r) { r.on<&click_probe::click>("Click"); }
+};
+
+// The weapon selection's own buttons make no click of their own: paging, upgrading, a BUY
+// short of coins and its notice, and BACK.
+TEST_F(WeaponSelect, TheScreensButtonsPlayNoClick) {
+    engine::register_types<click_probe>();
+    ASSERT_NO_FATAL_FAILURE(open(0));
+    engine::GameObject* cam = world->find_with_tag("MainCamera");
+    ASSERT_NE(cam, nullptr);
+    auto* probe = cam->add_component<click_probe>();
+    const std::string taps[] = {kMain + "/NextButton",
+                                card(2) + "/Locked/BuyButton",
+                                kScreen + "/NotEnoughCoins/OkButton",
+                                kMain + "/PrevButton",
+                                kMain + "/UpgradeButton",
+                                kScreen + "/UpgradePage/Rifle1Upgrades/DamageRow/UpgradeButton",
+                                kScreen + "/NotEnoughCoins/OkButton",
+                                kScreen + "/UpgradePage/BackButton",
+                                kMain + "/BackButton"};
+    for (const std::string& path : taps) {
+        ASSERT_NO_FATAL_FAILURE(tap(path));
+        EXPECT_EQ(probe->clicks, 0) << path;
+    }
+    EXPECT_FALSE(shown(kScreen));
+    tap("MenuCanvas/LevelSelection/RiflesButton");  // the level selection's button clicks
+    EXPECT_EQ(probe->clicks, 1);
 }
 
 }  // namespace
