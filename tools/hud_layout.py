@@ -416,6 +416,7 @@ def ingamegui_component():
         "rocket_count_left": ref(ROCKET_COUNTER), "out_of_rockets": ref(OUT_OF_ROCKETS),
         "cross": ref(CROSSHAIR), "health_img": ref(HEALTH_FILL),
         "red_health": ref(HEALTH_RED), "blue_health": ref(HEALTH_BLUE),
+        "sound_toggle": ref(SOUND_TOGGLE), "music_toggle": ref(MUSIC_TOGGLE),
     }
 
 

@@ -1,6 +1,7 @@
 #include "game/player/in_game_gui.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/ads/screen_ads.h"
 #include "game/audio/audio_settings.h"
@@ -73,6 +74,8 @@ void InGameGUI::reflect(engine::Reflect<InGameGUI>& r) {
     r.field("health_img", &InGameGUI::health_img);
     r.field("red_health", &InGameGUI::red_health);
     r.field("blue_health", &InGameGUI::blue_health);
+    r.field("sound_toggle", &InGameGUI::sound_toggle);
+    r.field("music_toggle", &InGameGUI::music_toggle);
 
     r.on<&InGameGUI::health_changes>("health_changes");
     r.on<&InGameGUI::update_soldier_killed>("update_soldier_killed");
@@ -137,6 +140,7 @@ void InGameGUI::start() {
     if (!prefs().has_key(keys::video_watched)) prefs().set_int(keys::video_watched, 0);
     update_soldier_killed();
     health_changes(0);
+    show_stored_sound_state();
 }
 
 store_item_controller* InGameGUI::store() const {
@@ -289,6 +293,7 @@ void InGameGUI::paused_btn_pressed() {
     show(ingame_penel, false);
     show(pause_panel, true);
     show(adv_obj, true);
+    show_stored_sound_state();
     world().time().time_scale = 0;
     Mode = 1;
     Show_Banner();
@@ -304,6 +309,20 @@ void InGameGUI::resume_pressed() {
     show(ingame_penel, true);
     show(pause_panel, false);
     to_main_camera(msg::Click);
+}
+
+// The switches start from the stored settings (the main menu's switches write them), so a
+// press always turns over what the switch shows.
+void InGameGUI::show_stored_sound_state() {
+    isSoundMute = prefs().get_string(keys::sound_muted) == "yes";
+    isMusicMute = prefs().get_string(keys::music_muted) == "yes";
+    for (const auto& [toggle, muted] :
+         {std::pair{sound_toggle, isSoundMute}, std::pair{music_toggle, isMusicMute}}) {
+        engine::GameObject* o = toggle.get();
+        auto* img = o != nullptr ? o->get_component<engine::Image>() : nullptr;
+        const auto* swap = o != nullptr ? o->get_component<sprite_swap>() : nullptr;
+        if (img != nullptr && swap != nullptr) copy_look(*img, muted ? swap->look_b : swap->look_a);
+    }
 }
 
 // The stored value follows the flag, as the main menu's switches leave it, and every

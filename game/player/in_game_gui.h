@@ -96,6 +96,8 @@ class InGameGUI : public engine::Component {
     engine::ObjectRef cross;
     engine::ObjectRef health_img;
     engine::ObjectRef red_health, blue_health;  // looks of the health bar
+    // The pause panel's switches (each a sprite_swap: look_a on, look_b muted).
+    engine::ObjectRef sound_toggle, music_toggle;
 
     void awake() override;
     void start() override;
@@ -155,6 +157,7 @@ class InGameGUI : public engine::Component {
     void to_main_camera(const engine::NameId& message) const;
     void show_loading_panel();
     void leave_level();
+    void show_stored_sound_state();
 };
 
 }  // namespace game

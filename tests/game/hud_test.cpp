@@ -3,6 +3,7 @@
 
 #include "hud_fixture.h"
 #include "platform/input/input.h"
+#include "platform/input/input_system.h"
 
 namespace gametest {
 namespace {
@@ -206,29 +207,95 @@ TEST_F(HudTest, PauseFreezesTheGameAndResumeReturnsToPlay) {
     EXPECT_EQ(world->time().time_scale, 0.0f);
 }
 
-TEST_F(HudTest, TogglesStartUnmutedAndFlipTheStoredSettings) {
+TEST_F(HudTest, TogglesStartFromTheStoredSettingsAndFlipThem) {
     prefs().set_string("Sound", "yes");
     build();
-    EXPECT_FALSE(gui->isSoundMute);
+    EXPECT_TRUE(gui->isSoundMute);
+    EXPECT_FALSE(gui->isMusicMute);
     engine::GameObject& button = make("SoundToggle");
-    button.add_component<engine::Image>()->color = kRed;
+    button.add_component<engine::Image>()->color = kBlue;
     auto* sw = button.add_component<game::sprite_swap>();
     sw->look_a = gui->red_health;
     sw->look_b = gui->blue_health;
 
     gui->sound_clicked(&button);
-    EXPECT_EQ(prefs().get_string("Sound"), "yes");
-    EXPECT_TRUE(game::GameManager1::isSoundMute);
-    EXPECT_EQ(button.get_component<engine::Image>()->color, kBlue);
-    gui->sound_clicked(&button);
     EXPECT_EQ(prefs().get_string("Sound"), "no");
     EXPECT_FALSE(game::GameManager1::isSoundMute);
     EXPECT_EQ(button.get_component<engine::Image>()->color, kRed);
+    gui->sound_clicked(&button);
+    EXPECT_EQ(prefs().get_string("Sound"), "yes");
+    EXPECT_TRUE(game::GameManager1::isSoundMute);
+    EXPECT_EQ(button.get_component<engine::Image>()->color, kBlue);
 
     gui->music_clicked(&button);
     EXPECT_EQ(prefs().get_string("Music"), "yes");
     EXPECT_TRUE(game::GameManager1::isMusicMute);
     EXPECT_EQ(camera->count("Click"), 3);
+}
+
+// ---- the pause panel's switches in the shipped level ---------------------------------------
+
+struct StoredSound {
+    const char* sound;  // the stored "Sound" and "Music" ("" = never written)
+    const char* music;
+};
+
+// Opened by the pause button, the switches show what is stored, and the first tap on each
+// turns that over: a muted sound is unmuted by it, a sound that is on is muted.
+using HudInLevel = ShippedScenesTest;
+
+TEST_F(HudInLevel, PauseSwitchesShowTheStoredSettingsAndTheFirstTapTurnsThemOver) {
+    const std::string overlay = "InGameGUI/HUDOverlay/";
+    const auto tap = [this](const std::string& path) {
+        ASSERT_TRUE(systems->input().script().tap_object(path)) << path;
+        frames(3);
+    };
+    // True when the switch wears its "on" look, false for "muted".
+    const auto looks_on = [this](const std::string& path) {
+        engine::GameObject* o = world->find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (o == nullptr) return false;
+        const auto* swap = o->get_component<game::sprite_swap>();
+        const auto* img = o->get_component<engine::Image>();
+        EXPECT_TRUE(swap != nullptr && img != nullptr) << path;
+        if (swap == nullptr || img == nullptr) return false;
+        EXPECT_TRUE(game::has_look(*img, swap->look_a) || game::has_look(*img, swap->look_b));
+        return game::has_look(*img, swap->look_a);
+    };
+    for (const StoredSound c : {StoredSound{"yes", "no"}, StoredSound{"no", "yes"},
+                                StoredSound{"", ""}, StoredSound{"yes", "yes"}}) {
+        SCOPED_TRACE(std::string("Sound ") + c.sound + ", Music " + c.music);
+        if (*c.sound != 0) prefs().set_string("Sound", c.sound);
+        if (*c.music != 0) prefs().set_string("Music", c.music);
+        const bool sound_on = std::string(c.sound) != "yes";
+        const bool music_on = std::string(c.music) != "yes";
+        game::GameManager::level_no = 1;
+        load("assult_scene");
+        frames(2);
+        tap("InGameGUI/HUDOverlay/StartPanel/StartButton");
+        tap(overlay + "PlayPanel/PauseButton");
+        ASSERT_TRUE(world->find(overlay + "PausePanel")->active_in_hierarchy());
+        EXPECT_EQ(looks_on(overlay + "PausePanel/SoundToggle"), sound_on);
+        EXPECT_EQ(looks_on(overlay + "PausePanel/MusicToggle"), music_on);
+
+        tap(overlay + "PausePanel/SoundToggle");
+        tap(overlay + "PausePanel/MusicToggle");
+        EXPECT_EQ(prefs().get_string("Sound"), sound_on ? "yes" : "no");
+        EXPECT_EQ(prefs().get_string("Music"), music_on ? "yes" : "no");
+        EXPECT_EQ(game::GameManager1::isSoundMute, sound_on);
+        EXPECT_EQ(game::GameManager1::isMusicMute, music_on);
+        EXPECT_EQ(looks_on(overlay + "PausePanel/SoundToggle"), !sound_on);
+        EXPECT_EQ(looks_on(overlay + "PausePanel/MusicToggle"), !music_on);
+
+        // Resumed and paused again, the switches still say what is stored.
+        tap(overlay + "PausePanel/ResumeButton");
+        tap(overlay + "PlayPanel/PauseButton");
+        EXPECT_EQ(looks_on(overlay + "PausePanel/SoundToggle"), !sound_on);
+        EXPECT_EQ(looks_on(overlay + "PausePanel/MusicToggle"), !music_on);
+        prefs().set_string("Sound", "");
+        prefs().set_string("Music", "");
+        game::GameManager1::isSoundMute = game::GameManager1::isMusicMute = false;
+    }
 }
 
 }  // namespace
