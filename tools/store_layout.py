@@ -13,6 +13,9 @@ The panel carries `store_selection` and a `popup_scaling` that grows it into pla
 "Tabs/AirStrikesTab" (each with its "Selected" look), the pages "RocketsPage", "MedKitsPage",
 "AirStrikesPage" (each with "Owned" and the buy buttons "BuySmall" and "BuyLarge", which
 carry their `purchase_meta`), "PlayButton", "BackButton" and, in the menu, "RiflesButton".
+Over them "NotEnoughCoins", shown when a BUY finds too few coins: its "OkButton" closes it,
+and while the ads have a rewarded video ready its "VideoButton" plays one and pays
+VIDEO_COINS, shown on "VideoReward" (whose "OkButton" closes the notice).
 Bots and tests tap these by path, so the names stay.
 
 What the packs cost is the PACKS table below: a level won for the first time pays about 100
@@ -47,8 +50,15 @@ TABS = [
      "packs": [("BuySmall", 1, 150), ("BuyLarge", 3, 400)]},
 ]
 PACKS = {t["page"]: t["packs"] for t in TABS}
+# What a rewarded video watched to the end pays, from the notice a short BUY opens: the
+# cheapest med kit or rocket pack, so a player who lost the first levels with nothing saved
+# can stock up again without a win.
+VIDEO_COINS = 100
 
 PANEL_BACK = "#0b1118e8"
+NOTICE_BACK = "#000000b0"
+CARD_SOLID = "#1c2633"  # the video's reward hides the notice under it
+DIM_TEXT = "#ffffff80"
 PACK_BACK = "#24344ae8"
 TAB_SELECTED = "#2f7d3a"
 RIBBON = "#b8322a"
@@ -205,6 +215,66 @@ def button(i, name, pos, size, label, method, caption, panel_id, color=BUTTON, f
             "children": [{"name": "Caption", "components": [fill_parent(), *caption(label, font, TEXT)]}]}
 
 
+# ---- the notice over the panel when the coins are short ----
+
+# The notice's card stands over the upper half of the panel, so a second tap on a BUY (whose
+# packs fill the middle) lands on the notice's backdrop, never on its video offer.
+CARD_Y, CARD_SIZE = 85, (600, 330)
+
+def translated(english, arabic, size, color=TEXT):
+    """A caption that is not in the common table (it carries a number)."""
+    return [text(english, size, "center", color), changer(english, arabic)]
+
+
+def not_enough_coins(ids, panel_id, caption):
+    """"NOT ENOUGH COINS" with OK, as the rifles page has it, and the rewarded-video offer."""
+    notice, offer, reward, amount = ids.take(), ids.take(), ids.take(), ids.take()
+    close = {"target": ref(panel_id), "component": COMPONENT, "method": "hide_not_enough_coins"}
+
+    def ok(y, base=CARD_Y):
+        return {"id": ids.take(), "name": "OkButton",
+                "components": [rect((0.5, 0.5), (0, base + y), (200, 64)), image(BUTTON),
+                               {"type": "Button", "on_click": close}],
+                "children": [{"name": "Caption", "components": [fill_parent(), *caption("OK", 28, TEXT)]}]}
+
+    video = {"id": offer, "name": "VideoButton", "active": False,
+             "components": [rect((0.5, 0.5), (0, CARD_Y + 40), (440, 76)), image(BUTTON_GO),
+                            {"type": "Button", "on_click": {"target": ref(offer),
+                                                            "component": "reward_video_interface",
+                                                            "method": "double_coins_pressed"}},
+                            {"type": "reward_video_interface", "is_double_coins": False,
+                             "is_any_panel_to_enable": True, "random_coins_or_not": False,
+                             "how_much_coins_to_give": VIDEO_COINS,
+                             "panel_to_enable_for_reward": ref(reward), "coins_text": ref(amount)}],
+             "children": [
+                 {"name": "Play", "components": [rect((0.5, 0.5), (-175, 0), (40, 50)),
+                                                 text("\u25b6", 30, "center", TEXT)]},
+                 {"name": "Caption", "components": [rect((0.5, 0.5), (-30, 0), (220, 60)),
+                                                    *translated("WATCH VIDEO", "شاهد فيديو", 30)]},
+                 coin((100, 0), 32),
+                 {"name": "Amount", "components": [rect((0.5, 0.5), (160, 0), (90, 60)),
+                                                   text("+" + str(VIDEO_COINS), 30, "center", GOLD)]}]}
+    paid = {"id": reward, "name": "VideoReward", "active": False,
+            "components": [rect((0.5, 0.5), (0, CARD_Y), CARD_SIZE), image(CARD_SOLID)],
+            "children": [
+                {"name": "Title", "components": [rect((0.5, 0.5), (0, 110), (560, 60)),
+                                                 *translated("COINS ADDED", "أضيفت العملات", 38, GOLD)]},
+                coin((-80, 15), 56),
+                {"id": amount, "name": "Value", "components": [rect((0.5, 0.5), (40, 15), (160, 70)),
+                                                              text(str(VIDEO_COINS), 56, "left", GOLD)]},
+                ok(-110, 0)]}
+    return {"id": notice, "name": "NotEnoughCoins", "active": False,
+            "components": [fill_parent(), image(NOTICE_BACK)],
+            "children": [
+                {"name": "Card", "components": [rect((0.5, 0.5), (0, CARD_Y), CARD_SIZE), image(CARD, False)]},
+                {"name": "Caption", "components": [rect((0.5, 0.5), (0, CARD_Y + 133), (560, 44)),
+                                                   *caption("NOT ENOUGH COINS", 36, GOLD)]},
+                {"name": "Hint", "components": [rect((0.5, 0.5), (0, CARD_Y + 95), (560, 36)),
+                                                *translated("Win levels to earn more",
+                                                            "اربح المراحل لتكسب المزيد", 24, DIM_TEXT)]},
+                video, ok(-55), paid]}, notice, offer, reward
+
+
 def store_panel(panel_id, ids, loading, header=None, level_selection=None, rifles=False, caption=plain):
     """The store panel. `ids`: the range its other objects take; `loading`, `header`,
     `level_selection`: ids of the loading panel, the menu's header and level selection (or
@@ -236,11 +306,14 @@ def store_panel(panel_id, ids, loading, header=None, level_selection=None, rifle
     buttons = [button(i, name, pos, size, label, method, caption, panel_id, color,
                       40 if name == "PlayButton" else 28)
                for i, name, pos, size, label, method, color in row]
+    notice, notice_id, offer_id, reward_id = not_enough_coins(ids, panel_id, caption)
     selection = {"type": COMPONENT, "weapon_sel_panel": None, "loading_panel": ref(loading),
                  "header_panel": ref(header) if header is not None else None,
                  "level_selection_panel": ref(level_selection) if level_selection is not None else None,
                  "total_coins_label": ref(coins_id),
-                 "store_item": [ref(i) for i in page_ids], "store_item_button": [ref(i) for i in looks]}
+                 "store_item": [ref(i) for i in page_ids], "store_item_button": [ref(i) for i in looks],
+                 "not_enough_coinobj": ref(notice_id), "video_offer": ref(offer_id),
+                 "video_reward_panel": ref(reward_id)}
     popup = {"type": "popup_scaling", "curve": [[0, 0.3], [1, 0.8]], "speed": 3,
              "initial_scale_factor": 0.75, "final_scale_factor": 1, "is_sound_depended": False,
              "hit_sound": None, "sound_player": None, "sound_end_effect": None, "next_obj": [ref(i) for i in ribbons]}
@@ -254,6 +327,7 @@ def store_panel(panel_id, ids, loading, header=None, level_selection=None, rifle
                 {"name": "Tabs", "components": [rect((0.5, 0.5), (0, 196), (840, 64))], "children": tabs},
                 *pages,
                 *buttons,
+                notice,
             ]}
 
 

@@ -213,7 +213,8 @@ void Advertisements::show_video_from(ICustomAds* ad, VideoDoneFrom done) {
 
 void Advertisements::ShowRewardedVideo(VideoDoneFrom done) {
     ++ad_stats().requests[static_cast<int>(SupportedAdTypes::Rewarded)];
-    if (hold_while_playing({SupportedAdTypes::Rewarded, std::nullopt, nullptr, done})) return;
+    // Only the player asks for a video, from an offer on a screen where time stands still
+    // (the end screen, the level's store): it is shown at once, never held for a stop.
     if (ICustomAds* ad = pick(rewardedAdvertisers, rewardedMediation, SupportedAdTypes::Rewarded))
         show_video_from(ad, std::move(done));
 }

@@ -3,6 +3,7 @@
 #include "game/ads/advertisements.h"
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
+#include "game/menus/menu_labels.h"
 #include "game/player/in_game_gui.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
@@ -75,6 +76,7 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string&) 
     }
     engine::Prefs& prefs = engine::Prefs::instance();
     prefs.set_int(keys::total_coins, prefs.get_int(keys::total_coins) + reward);
+    redraw_show_values(world());  // every coin label on screen shows the new balance
 }
 
 void reward_video_interface::panel_close_button() {

@@ -32,12 +32,11 @@ void store_item_open::start() {
 }
 
 void store_item_open::item_clicked(int no) {
-    const int index = no - 1;
-    if (index < 0 || static_cast<std::size_t>(index) >= items.size())
+    if (no < 0 || static_cast<std::size_t>(no) >= items.size())
         engine::Log::warning("store: no item page for weapon " + std::to_string(no));
-    show_only(items, index);
-    show_only(items_upgrade, index);
-    show_only(items_button, index);
+    show_only(items, no);
+    show_only(items_upgrade, no);
+    show_only(items_button, no);
 }
 
 }  // namespace game

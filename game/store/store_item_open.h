@@ -14,7 +14,8 @@ class store_item_open : public engine::Component {
   public:
     static constexpr int kWeapons = 3;
 
-    // By weapon number from 1: entry 0 is weapon 1. Empty entries are skipped.
+    // Indexed by weapon number (weapons are numbered from 1, so entry 0 stands for none).
+    // Empty entries are skipped.
     std::vector<engine::ObjectRef> items = std::vector<engine::ObjectRef>(kWeapons);
     std::vector<engine::ObjectRef> items_upgrade = std::vector<engine::ObjectRef>(kWeapons);
     std::vector<engine::ObjectRef> items_button = std::vector<engine::ObjectRef>(kWeapons);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ads/advertisements.h"
 #include "game/core/game_data.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -45,6 +46,9 @@ void store_selection::reflect(engine::Reflect<store_selection>& r) {
     r.field("store_item", &store_selection::store_item);
     r.field("store_item_button", &store_selection::store_item_button);
     r.field("prev_panel", &store_selection::prev_panel);
+    r.field("not_enough_coinobj", &store_selection::not_enough_coinobj);
+    r.field("video_offer", &store_selection::video_offer);
+    r.field("video_reward_panel", &store_selection::video_reward_panel);
     r.on<&store_selection::open_store_panel_no>("open_store_panel_no");
     r.on<&store_selection::set_prev_panel>("set_prev_panel");
     r.on<&store_selection::prev_panel_store>("prev_panel_store");
@@ -55,6 +59,7 @@ void store_selection::reflect(engine::Reflect<store_selection>& r) {
     r.on<&store_selection::play_btn_pressed>("play_btn_pressed");
     r.on<&store_selection::back_pressed>("back_pressed");
     r.on<&store_selection::open_weapon_selection>("open_weapon_selection");
+    r.on<&store_selection::hide_not_enough_coins>("hide_not_enough_coins");
     r.on<&store_selection::get_count_of_items>("get_count_of_items");
     r.on<&store_selection::show_values_function>("show_values_function");
 }
@@ -73,7 +78,20 @@ void store_selection::start() {
 void store_selection::on_enable() {
     find_level();
     if (is_game_play) world().time().time_scale = 0;
+    show(not_enough_coinobj, false);
+    show(video_reward_panel, false);
     get_count_of_items();
+}
+
+void store_selection::update() {
+    engine::GameObject* notice = not_enough_coinobj.get();
+    if (notice == nullptr || !notice->active_self()) return;
+    engine::GameObject* reward = video_reward_panel.get();
+    const bool paid = reward != nullptr && reward->active_self();
+    // Where no ad network runs, the mediation has no rewarded network to ask.
+    const bool ready = Advertisements::initialized && Advertisements::Instance() != nullptr &&
+                       Advertisements::Instance()->IsRewardVideoAvailable();
+    show(video_offer, ready && !paid);
 }
 
 void store_selection::on_disable() {
@@ -167,6 +185,12 @@ bool store_selection::buy_pack(engine::GameObject* button, const Pack& pack) {
     if (bought) {
         *pack.count = prefs().get_int(pack.key);
         get_count_of_items();
+    } else if (meta->price >= 0) {
+        // Too few coins: say so, and offer a video for coins if the ads have one ready.
+        show(video_reward_panel, false);
+        show(video_offer, false);
+        show(not_enough_coinobj, true);
+        update();
     }
     click();
     return bought;
@@ -220,7 +244,19 @@ void store_selection::play_btn_pressed() {
     click();
 }
 
+void store_selection::hide_not_enough_coins() {
+    show(not_enough_coinobj, false);
+    show(video_reward_panel, false);
+    get_count_of_items();  // a video may have paid
+    click();
+}
+
 void store_selection::back_pressed() {
+    // The back key closes the notice first; the store stays open under it.
+    if (const engine::GameObject* n = not_enough_coinobj.get(); n && n->active_in_hierarchy()) {
+        hide_not_enough_coins();
+        return;
+    }
     // In the menu the level selection under the store simply stays as it is.
     if (is_game_play) show(prev_panel, true);
     close();

@@ -4,7 +4,9 @@
 //   - the main menu, after a level is picked: PLAY loads the level scene;
 //   - a level, opened from the HUD's power-up buttons with none left: time stands still
 //     while it is open, PLAY goes back to the HUD, or restarts a level that has ended.
-// Every purchase goes through game::buy(), so coins and goods are written together.
+// Every purchase goes through game::buy(), so coins and goods are written together. A BUY
+// with too few coins shows the "NOT ENOUGH COINS" notice, which offers a rewarded video for
+// coins while the ads have one ready.
 
 #include <string>
 #include <string_view>
@@ -47,6 +49,9 @@ class store_selection : public engine::Component {
     engine::ObjectRef total_coins_label;  // coin labels are show_values; kept for the scene
     std::vector<engine::ObjectRef> store_item = std::vector<engine::ObjectRef>(kTabs);
     std::vector<engine::ObjectRef> store_item_button = std::vector<engine::ObjectRef>(kTabs);
+    engine::ObjectRef not_enough_coinobj;  // the notice over the panel
+    engine::ObjectRef video_offer;         // its rewarded-video button (reward_video_interface)
+    engine::ObjectRef video_reward_panel;  // what the video paid
 
     // ---- state ----
     bool is_game_play = false;  // the panel is in a level (an object tagged "Player" exists)
@@ -60,6 +65,8 @@ class store_selection : public engine::Component {
     void start() override;
     void on_enable() override;
     void on_disable() override;
+    // While the notice is up, its video offer shows exactly when a video is ready.
+    void update() override;
 
     // ---- messages ----
     void open_store_panel_no(int no);
@@ -75,6 +82,8 @@ class store_selection : public engine::Component {
     void back_pressed();
     // RIFLES, in the menu's store: the weapon selection takes the store's place.
     void open_weapon_selection();
+    // OK on the notice or on the video's reward: back to the store, the counts redrawn.
+    void hide_not_enough_coins();
 
     void get_count_of_items();
     void show_values_function();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/ads/advertisements.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_data.h"
 #include "game/core/names.h"
@@ -19,6 +20,8 @@
 #include "hud_fixture.h"
 #include "platform/app/engine_systems.h"
 #include "platform/input/input_system.h"
+#include "platform/net/http.h"
+#include "platform/services/test_ad_network.h"
 #include "platform/ui/text.h"
 
 namespace gametest {
@@ -142,6 +145,11 @@ TEST_F(Store, EveryPackSellsAtExactlyItsPriceAndNotOneCoinLess) {
         tap(button);
         EXPECT_EQ(prefs().get_int("total_coins"), price - 1);
         EXPECT_EQ(prefs().get_int(c.key), 2);
+        // The notice says why, over the panel, until its OK.
+        EXPECT_TRUE(shown(kMenuStore + "NotEnoughCoins"));
+        tap(kMenuStore + "NotEnoughCoins/OkButton");
+        EXPECT_FALSE(shown(kMenuStore + "NotEnoughCoins"));
+        EXPECT_TRUE(shown(kMenuStore + c.page));
 
         prefs().set_int("total_coins", price);
         tap(button);
@@ -319,6 +327,240 @@ TEST_F(Store, APurchaseKilledHalfWayLeavesBothWritesOrNeither) {
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// ---- too few coins: the notice and the rewarded video ------------------------------------
+
+class StoreShort : public Store {
+  protected:
+    void SetUp() override {
+        Store::SetUp();
+        engine::net::Http::instance().set_online(true);
+    }
+    void TearDown() override {
+        game::Advertisements::settings_text.clear();
+        Store::TearDown();
+    }
+    // The mediation over the shipped settings: the test network's videos, loaded in 0.5 s.
+    void start_ads() {
+        game::Advertisements::settings_text = "";
+        game::Advertisements::Instance()->Initialize();
+    }
+    bool video_ready() {
+        return game::Advertisements::initialized &&
+               game::Advertisements::Instance()->IsRewardVideoAvailable();
+    }
+    // Plays the test network's video to its end and closes it by its X.
+    void watch_video_to_the_end() {
+        ASSERT_NE(engine::TestAdNetwork::existing(), nullptr);
+        ASSERT_NE(engine::TestAdNetwork::existing()->open_close_button(), nullptr);
+        frames(60 * 5 + 30);
+        engine::GameObject* x = engine::TestAdNetwork::existing()->open_close_button();
+        ASSERT_NE(x, nullptr);
+        tap(x->path());
+    }
+    void back_key() {
+        engine::Input::instance().key_down(engine::Key::Escape);
+        frames(1);
+        engine::Input::instance().key_up(engine::Key::Escape);
+        frames(2);
+    }
+    void hit_player(float damage) {
+        engine::GameObject* p = world->find_with_tag("Player");
+        ASSERT_NE(p, nullptr);
+        p->send_message("make_damage", engine::Value(damage));
+        frames(120);  // past the window after a hit
+    }
+};
+
+struct ShortCase {
+    bool in_level;
+    bool ads;  // the mediation runs and has a video ready
+};
+
+// A BUY one coin short says "NOT ENOUGH COINS" over the store and buys nothing; the notice
+// offers a video exactly while one is ready, and its OK or the back key closes it alone.
+TEST_F(StoreShort, AShortBuySaysNotEnoughCoinsAndOffersAVideoOnlyWhenOneIsReady) {
+    for (const ShortCase c : {ShortCase{false, false}, ShortCase{true, false},
+                              ShortCase{false, true}, ShortCase{true, true}}) {
+        SCOPED_TRACE(std::string(c.in_level ? "level" : "menu") + (c.ads ? ", ads" : ", no ads"));
+        if (c.ads && !game::Advertisements::initialized) start_ads();
+        frames(60);
+        ASSERT_EQ(video_ready(), c.ads);
+        prefs().set_int("total_coins", 99);
+        prefs().set_int("medic_pack_count", 0);
+        std::string store = kMenuStore;
+        if (c.in_level) {
+            start_level();
+            store = kLevelStore;
+            tap(kHud + "PlayPanel/MedKitButton");
+        } else {
+            open_menu_store();
+            tap(store + "Tabs/MedKitsTab");
+        }
+        const std::string buy = store + "MedKitsPage/BuySmall";
+        ASSERT_EQ(meta(buy).price, 100);
+        EXPECT_FALSE(shown(store + "NotEnoughCoins"));
+        tap(buy);
+        EXPECT_EQ(prefs().get_int("total_coins"), 99);
+        EXPECT_EQ(prefs().get_int("medic_pack_count"), 0);
+        EXPECT_TRUE(shown(store + "NotEnoughCoins"));
+        EXPECT_EQ(label(store + "NotEnoughCoins/Caption"), "NOT ENOUGH COINS");
+        EXPECT_EQ(shown(store + "NotEnoughCoins/VideoButton"), c.ads);
+        // The notice lies over the panel: a second tap on the pack lands on its backdrop,
+        // neither buying nor starting a video.
+        tap(buy);
+        EXPECT_TRUE(shown(store + "NotEnoughCoins"));
+        EXPECT_EQ(game::purchases().size(), 0u);
+        auto* network = engine::TestAdNetwork::existing();
+        EXPECT_TRUE(network == nullptr || network->open_close_button() == nullptr);
+        if (c.ads) {
+            // The video plays at once, also in a level's store, and pays when it has run out.
+            tap(store + "NotEnoughCoins/VideoButton");
+            ASSERT_NO_FATAL_FAILURE(watch_video_to_the_end());
+            EXPECT_EQ(prefs().get_int("total_coins"), 99 + 100);
+            EXPECT_EQ(label(store + "Coins/Value"), "199");
+            EXPECT_TRUE(shown(store + "NotEnoughCoins/VideoReward"));
+            tap(store + "NotEnoughCoins/VideoReward/OkButton");
+        } else if (c.in_level) {
+            back_key();
+        } else {
+            tap(store + "NotEnoughCoins/OkButton");
+        }
+        if (c.in_level) {
+            EXPECT_EQ(world->time().time_scale, 0.0f);  // the store is still open
+        }
+        EXPECT_FALSE(shown(store + "NotEnoughCoins"));
+        EXPECT_TRUE(shown(store + "MedKitsPage"));
+        tap(store + "BackButton");
+        EXPECT_FALSE(shown(store.substr(0, store.size() - 1)));
+    }
+}
+
+// A new player loses level 1 twice and has spent the three med kits of a fresh store, with
+// the 10 coins it starts with. The failure panel's STORE, a BUY that cannot be paid, the
+// notice's video watched to the end: the coins of a med kit, and the med kit bought.
+TEST_F(StoreShort, AFreshPlayerWhoLostTwiceBuysAMedKitWithAWatchedVideosCoins) {
+    load("preloading");
+    for (int f = 0; f < 60 * 10 && scenes().active_scene() != "main_menu"; ++f)
+        frames(1);
+    ASSERT_EQ(scenes().active_scene(), "main_menu");
+    ASSERT_EQ(prefs().get_int("total_coins"), 10);
+    ASSERT_EQ(prefs().get_int("medic_pack_count"), 3);
+    ASSERT_TRUE(game::Advertisements::initialized);
+    frames(2);
+    tap("MenuCanvas/MainPanel/PlayButton");
+    tap("MenuCanvas/LevelSelection/LevelList/Track/Content/Level1");
+    tap(kMenuStore + "PlayButton");
+    for (int f = 0; f < 300 && scenes().active_scene() != "assult_scene"; ++f)
+        frames(1);
+    ASSERT_EQ(scenes().active_scene(), "assult_scene");
+
+    // Two tries, each ended by the enemies; the med kits go on the way.
+    for (const int kits_used : {2, 1}) {
+        SCOPED_TRACE(kits_used);
+        for (int f = 0; f < 120 && !shown(game::ShootingBot::kStartButton); ++f)
+            frames(1);
+        tap(game::ShootingBot::kStartButton);
+        for (int k = 0; k < kits_used; ++k) {
+            ASSERT_NO_FATAL_FAILURE(hit_player(40));
+            tap(kHud + "PlayPanel/MedKitButton");
+        }
+        ASSERT_NO_FATAL_FAILURE(hit_player(1000));
+        for (int f = 0; f < 600 && !shown(kHud + "FailPanel"); ++f)
+            frames(1);
+        ASSERT_TRUE(shown(kHud + "FailPanel"));
+        if (kits_used == 2) {
+            const engine::ObjectRef hud = world->find_with_tag("ingamegui")->ref();
+            tap(kHud + "FailPanel/RestartButton");
+            for (int f = 0; f < 600 && hud.alive(); ++f)
+                frames(1);
+            frames(2);
+        }
+    }
+    EXPECT_EQ(prefs().get_int("medic_pack_count"), 0);
+    EXPECT_EQ(prefs().get_int("total_coins"), 10);  // a lost level pays nothing
+
+    tap(kHud + "FailPanel/StoreButton");
+    tap(kLevelStore + "Tabs/MedKitsTab");
+    const std::string buy = kLevelStore + "MedKitsPage/BuySmall";
+    tap(buy);
+    EXPECT_EQ(prefs().get_int("medic_pack_count"), 0);
+    ASSERT_TRUE(shown(kLevelStore + "NotEnoughCoins"));
+    for (int f = 0; f < 120 && !shown(kLevelStore + "NotEnoughCoins/VideoButton"); ++f)
+        frames(1);
+    ASSERT_TRUE(shown(kLevelStore + "NotEnoughCoins/VideoButton"));
+    tap(kLevelStore + "NotEnoughCoins/VideoButton");
+    ASSERT_NO_FATAL_FAILURE(watch_video_to_the_end());
+    ASSERT_TRUE(shown(kLevelStore + "NotEnoughCoins/VideoReward"));
+    const int paid = 10 + meta(buy).price;
+    EXPECT_EQ(prefs().get_int("total_coins"), paid);
+    EXPECT_EQ(label(kLevelStore + "NotEnoughCoins/VideoReward/Value"),
+              std::to_string(meta(buy).price));
+    EXPECT_EQ(label(kLevelStore + "Coins/Value"), std::to_string(paid));
+    tap(kLevelStore + "NotEnoughCoins/VideoReward/OkButton");
+    EXPECT_FALSE(shown(kLevelStore + "NotEnoughCoins"));
+
+    tap(buy);
+    EXPECT_EQ(prefs().get_int("medic_pack_count"), meta(buy).number_of_items);
+    EXPECT_EQ(prefs().get_int("total_coins"), 10);
+    EXPECT_EQ(label(kLevelStore + "MedKitsPage/Owned/Value"),
+              std::to_string(meta(buy).number_of_items));
+    EXPECT_FALSE(shown(kLevelStore + "NotEnoughCoins"));
+}
+
+// ---- the weapon item pages --------------------------------------------------------------
+
+// The pages are listed by weapon number: the selected weapon's shows at start, and a weapon's
+// button shows its own (no page for a number past the list).
+TEST_F(Store, ItemPagesAreListedByWeaponNumber) {
+    auto widget = [](int id, const std::string& name, float x, json extra = json::array()) {
+        json components = {
+            {{"type", "RectTransform"}, {"anchored_position", {x, 0}}, {"size", {80, 80}}},
+            {{"type", "Image"}}};
+        for (const json& c : extra)
+            components.push_back(c);
+        return json{{"id", id}, {"name", name}, {"components", components}};
+    };
+    auto button = [&](int n) {
+        return widget(10 + n, "Weapon" + std::to_string(n), -300.0f + 100 * n,
+                      json::array({{{"type", "Button"},
+                                    {"on_click",
+                                     {{"target", ref(2)},
+                                      {"component", "store_item_open"},
+                                      {"method", "item_clicked"},
+                                      {"arg", n}}}}}));
+    };
+    json page_none = widget(3, "Page0", 0), page1 = widget(4, "Page1", 0),
+         page2 = widget(5, "Page2", 0);
+    add_scene(
+        "item_pages",
+        json::array(
+            {{{"name", "Canvas"},
+              {"components", {{{"type", "UiCanvas"}}}},
+              {"children",
+               {{{"id", 2},
+                 {"name", "Items"},
+                 {"components",
+                  {{{"type", "RectTransform"}},
+                   {{"type", "store_item_open"}, {"items", {ref(3), ref(4), ref(5)}}}}},
+                 {"children", {page_none, page1, page2, button(1), button(2), button(3)}}}}}}}));
+    struct Case {
+        int selected;
+        const char* tap;  // a weapon's button, or nothing
+        int page;         // the page shown after it (-1: none)
+    };
+    const Case cases[] = {
+        {2, nullptr, 2}, {1, nullptr, 1}, {1, "Weapon2", 2}, {2, "Weapon1", 1}, {2, "Weapon3", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selected) + " " + (c.tap ? c.tap : "-"));
+        prefs().set_int("weapon_sel_1", c.selected);
+        load("item_pages");
+        frames(1);
+        if (c.tap != nullptr) tap(std::string("Canvas/Items/") + c.tap);
+        for (int n = 0; n <= 2; ++n)
+            EXPECT_EQ(shown("Canvas/Items/Page" + std::to_string(n)), n == c.page) << n;
+    }
 }
 
 // ---- the panel animations -------------------------------------------------------------------
