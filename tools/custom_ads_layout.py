@@ -23,6 +23,7 @@ for promotions that have not arrived. Run on its own it prints the ads object's 
 import json
 import sys
 
+import privacy_tab_layout
 from ui_parts import fill_parent, image, rect, ref, text
 from ui_words import WORDS, changer
 
@@ -183,6 +184,7 @@ def main_menu_parts(first):
     """The icon ad (left), NEW GAMES (right) and the hidden unlock."""
     icon_ad, icon, name = first, first + 1, first + 2
     hidden, field, field_text, submit = first + 10, first + 11, first + 12, first + 13
+    privacy_tab, info_button = privacy_tab_layout.info_and_tab(first + 3, first + 4, icon_ad)
     icon_block = {"id": icon_ad, "name": "NativeIconAd",
                   "components": [rect((0, 0.5), (30, 40), (170, 210), (0, 0.5)), image("#142033d0"),
                                  {"type": "native_icon_ad", "icon": ref(icon), "game_name": ref(name),
@@ -190,16 +192,16 @@ def main_menu_parts(first):
                                   "games_links": FALLBACK_LINKS},
                                  click(icon_ad, "native_icon_ad", "open_link")],
                   "children": [
+                      privacy_tab,
+                      # The picture takes the block's taps (they go up to its button) over the
+                      # privacy tab lying behind it.
                       {"id": icon, "name": "Icon", "components": [rect((0.5, 1), (0, -12), (128, 128), (0.5, 1)),
-                                                                  image("#ffffff", False)]},
+                                                                  image("#ffffff", True)]},
                       {"id": name, "name": "GameName", "components": [rect((0.5, 0), (0, 34), (160, 36), (0.5, 0)),
                                                                       text("", 20)]},
                       {"name": "AdMark", "components": [rect((0, 0), (6, 6), (150, 24), (0, 0)),
                                                         *words("SPONSORED", 14, "left", GOLD)]},
-                      {"id": first + 3, "name": "PrivacyButton",
-                       "components": [rect((1, 0), (-4, 4), (28, 28), (1, 0)), image("#00000080"),
-                                      click(icon_ad, "native_icon_ad", "open_sponsored_link")],
-                       "children": [caption("i", 18)]}]}
+                      info_button]}
     new_games = {"id": first + 5, "name": "TopNewGames",
                  "components": [rect((1, 0.5), (-30, 40), (190, 70), (1, 0.5)), image(BUTTON),
                                 {"type": "Top_new_games"}, {"type": "can_enable"},

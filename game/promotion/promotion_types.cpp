@@ -3,6 +3,7 @@
 #include "game/promotion/custom_banner.h"
 #include "game/promotion/custom_interstitial.h"
 #include "game/promotion/get_data_from_server.h"
+#include "game/promotion/i_button_listner_script.h"
 #include "game/promotion/level_analytics.h"
 #include "game/promotion/links.h"
 #include "game/promotion/more_games.h"
@@ -21,6 +22,7 @@ void register_promotion_types() {
     engine::register_types<custom_banner_timer, native_icon_ad, custom_banner, Custom_Interstitial,
                            timer_counter, remote_more_games, Top_new_games, open_adv_games,
                            Ads_Count_Analytics>();
+    engine::register_types<i_button_listner_script, animated_widget_offset>();
 }
 
 }  // namespace game

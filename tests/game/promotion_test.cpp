@@ -2,6 +2,7 @@
 // advancing once, the rating button's two modes, the rating prompt, sharing to the clipboard,
 // the links the game may open, and the events in the dump and in the preference file.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@
 #include "platform/net/http.h"
 #include "platform/services/analytics.h"
 #include "platform/services/desktop.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace gametest {
 namespace {
@@ -239,6 +242,57 @@ TEST_F(Promotion, QuitAsksForARatingFirst) {
     EXPECT_EQ(prefs().get_int("rate_us_pressed"), 1);
     EXPECT_FALSE(shown("MenuCanvas/RatePrompt/RatePanel"));
     EXPECT_FALSE(world->quit_requested());
+}
+
+// The icon promotion's "i" slides its privacy tab out from behind the icon and back, press by
+// press; out, the tab opens the privacy page, and at rest a tap on the icon opens the game.
+TEST_F(Promotion, TheInfoButtonSlidesThePrivacyTabOutAndBack) {
+    game::promo::PromoConfig c = game::promo::config();
+    c.privacy_policy = "https://store.example/privacy";
+    game::promo::set_config(c);
+    load("main_menu");
+    frames(2);
+    const std::string block = "MenuCanvas/MainPanel/NativeIconAd/";
+    const std::string tab = block + "PrivacyTab";
+    engine::GameObject* tab_obj = world->find(tab);
+    ASSERT_NE(tab_obj, nullptr);
+    const auto centre = [&] {
+        const engine::Rect r = tab_obj->get_component<engine::RectTransform>()->screen_rect();
+        return engine::Vec2{r.x + r.w / 2, r.y + r.h / 2};
+    };
+    // What a tap at the tab's centre would land on, the tab or the icon over it.
+    const auto under_tab = [&] {
+        engine::GameObject* hit = systems->ui().widget_at(centre());
+        while (hit != nullptr && hit != tab_obj && hit->name() != "Icon")
+            hit = hit->parent();
+        return hit != nullptr ? hit->name() : std::string("nothing");
+    };
+    const engine::Vec2 rest = centre();
+    EXPECT_EQ(under_tab(), "Icon");
+
+    struct Step {
+        bool out;  // after this press of "i"
+    };
+    for (const Step step : {Step{true}, Step{false}, Step{true}}) {
+        SCOPED_TRACE(step.out ? "out" : "back");
+        tap((block + "InfoButton").c_str());
+        frames(30);  // the slide takes a quarter of a second
+        const float scale =
+            std::min(engine::Screen::width / 1280.0f, engine::Screen::height / 800.0f);
+        EXPECT_NEAR(centre().x - rest.x, step.out ? 146 * scale : 0, 1);
+        EXPECT_FLOAT_EQ(centre().y, rest.y);
+        EXPECT_EQ(under_tab(), step.out ? "PrivacyTab" : "Icon");
+    }
+    opened.clear();
+    tap(tab.c_str());
+    EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/privacy"});
+
+    tap((block + "InfoButton").c_str());
+    frames(30);
+    opened.clear();
+    tap((block + "Icon").c_str());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0], "https://store.example/privacy");
 }
 
 TEST_F(Promotion, SharingPutsTheInvitationOnTheClipboardAndSaysSo) {
