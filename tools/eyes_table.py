@@ -182,8 +182,12 @@ def main():
         eyes = run_eyes(binary, jobs, work, a.cap)
     finally:
         for s in servers:
-            s.kill()
-            s.wait()
+            s.terminate()  # so the server takes its lock file with it
+            try:
+                s.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                s.kill()
+                s.wait()
     took = time.monotonic() - t0
     table = []
     print(f"{'level':>5}  {'eyes won':>8} {'hit ratio':>9} {'1st kill s':>10}   "
