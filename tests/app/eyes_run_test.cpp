@@ -42,7 +42,10 @@ TEST(EyesRun, SeesTheStartPanelInItsPicturesAndPressesStart) {
     const std::string shot = temp_path("last.png");
     int status = -1;
     // Six seconds of frames: the screenshot holds the app to its fixed step.
-    const std::string out = run_game("SDL_VIDEODRIVER=offscreen " + std::string(SNIPER_BINARY) +
+    // Under the sanitizers the GL driver's own allocations, still held at exit, are not the
+    // game's leaks: the window run leaves leak checking to the tests that run in process.
+    const std::string out = run_game("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                         std::string(SNIPER_BINARY) +
                                          " --window 1280x720 --level 1 --bot eyes --seed 3"
                                          " --frames 360 --dump --prefs " +
                                          prefs + " --screenshot " + shot,

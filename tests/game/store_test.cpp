@@ -13,6 +13,7 @@
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_data.h"
 #include "game/core/names.h"
+#include "game/core/preloadingscene.h"
 #include "game/core/purchases.h"
 #include "game/store/panel_animations.h"
 #include "game/store/store_selection.h"
@@ -441,6 +442,8 @@ TEST_F(StoreShort, AShortBuySaysNotEnoughCoinsAndOffersAVideoOnlyWhenOneIsReady)
 // the 10 coins it starts with. The failure panel's STORE, a BUY that cannot be paid, the
 // notice's video watched to the end: the coins of a med kit, and the med kit bought.
 TEST_F(StoreShort, AFreshPlayerWhoLostTwiceBuysAMedKitWithAWatchedVideosCoins) {
+    if (game::preloadingscene::is_development_build())
+        GTEST_SKIP() << "a development build's fresh store starts with coins enough for anything";
     load("preloading");
     for (int f = 0; f < 60 * 10 && scenes().active_scene() != "main_menu"; ++f)
         frames(1);
