@@ -315,7 +315,7 @@ def controller(bools, floats, states, transitions, clips):
 # to zoom and aim; a soldier behind a low wall stays down COVER_CROUCH seconds between bursts;
 # a patrol or tower guard aims that long before each shooting cycle and crouches
 # PATROL_CROUCH seconds between attacks; a clip soldier's shot and aim take CLIP_SOLDIER_FIRE.
-AIM_BEFORE_FIRING = 2.0
+AIM_BEFORE_FIRING = 3.0
 COVER_CROUCH = 2.5
 PATROL_CROUCH = 2.5
 # A clip-animated soldier fires once each time its firing clip starts over.

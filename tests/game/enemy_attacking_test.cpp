@@ -479,7 +479,7 @@ TEST_F(EnemyAttack, ShippedTowerSoldierCyclesThroughShootingAndCrouching) {
     a->set_enabled(true);
     int crouches = 0, cycles = 0;
     std::string last = state(a);
-    for (int i = 0; i < 60 * 60; ++i) {  // two attacks of 6 to 8 cycles, 2.6 s each
+    for (int i = 0; i < 60 * 80; ++i) {  // two attacks of 6 to 8 cycles, 3.6 s each
         world->step(1.0f / 60);
         const std::string now = state(a);
         if (now != last) {

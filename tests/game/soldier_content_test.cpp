@@ -419,10 +419,10 @@ TEST_F(SoldierMachine, NavigatingSoldierFiresFifteenBurstsFromBehindALowWall) {
         }
         EXPECT_TRUE(sent_on) << bursts << " bursts";
         EXPECT_GT(first_burst_end, 0);
-        // A crouch of 2.5 s, 2 s of aiming, a burst of 1.2 s.
-        EXPECT_LT(first_burst_end, 7);
-        EXPECT_LT(longest_gap, 7);
-        EXPECT_GT(shortest_up_before_burst, 1.5f) << "fires as soon as it is seen";
+        // A crouch of 2.5 s, 3 s of aiming, a burst of 1.2 s.
+        EXPECT_LT(first_burst_end, 8);
+        EXPECT_LT(longest_gap, 8);
+        EXPECT_GT(shortest_up_before_burst, 2.5f) << "fires as soon as it is seen";
         // Down behind the wall between bursts, up above it to fire.
         EXPECT_LT(hidden_top, kWallTop);
         EXPECT_GT(shortest_hide, 0.3f);  // it ducks between bursts, not only for a frame
@@ -448,9 +448,9 @@ TEST_F(SoldierMachine, NavigatingSoldierStepsOutBesideAPillarAndFires) {
     anim->set_bool("after_pillar_run", false);
     anim->set_bool("start_fire_for_pillar", true);
     anim->set_bool("one_frame", true);
-    const float aiming = until([&] { return tagged("firing_stand_tag"); }, 3);
+    const float aiming = until([&] { return tagged("firing_stand_tag"); }, 4);
     ASSERT_GE(aiming, 0);
-    EXPECT_GT(aiming, 1.5f) << "fires as soon as it steps out";
+    EXPECT_GT(aiming, 2.5f) << "fires as soon as it steps out";
     const float burst = until([&] { return !tagged("firing_stand_tag"); }, 3);
     EXPECT_GT(burst, 0.8f);
     EXPECT_LT(burst, 1.6f);
@@ -691,7 +691,7 @@ TEST_F(PatrolMachine, AttackLoopsShootingCyclesAndCrouchesAndAHitDoesNotStopIt) 
             EXPECT_EQ(cycles, 6 + 8 + 6 + 1);
             EXPECT_EQ(w.lost, 0);  // every cycle outlasts its window
             EXPECT_EQ(entries, cycles);
-            EXPECT_LT(longest_step, 4.5f);  // no state the attack waits on lingers
+            EXPECT_LT(longest_step, 6.0f);  // no state the attack waits on lingers
         }
     }
     EXPECT_FALSE(content_faults());
