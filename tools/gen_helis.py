@@ -6,7 +6,8 @@ pieces; gen_levels.py takes each level's helicopter route from here.
     python3 tools/gen_helis.py --check    # fails when content/ differs from what it would write
 
 The helicopter flies from the spawner's point straight to the first point of the level's
-route (tag "heli_wandering_pos"); its door gunner is a tower soldier riding in the doorway,
+route (tag "heli_wandering_pos"), then round the route in a loop (its bird_movement_1, which
+the approach switches on; it reveals no soldiers, the player's ride does that); its door gunner is a tower soldier riding in the doorway,
 killed with it. The whole body is one box collider tagged "metal" on the root, where the
 player's bullets and rockets find the helicopter's health.
 """
@@ -20,11 +21,14 @@ CONTENT = content_files.CONTENT
 TEMPLATE = "heli_gunship"
 BROKEN = "heli_gunship_broken"
 
+ROUTE_SPEED = 8
+ROUTE_TURN = 0.9
 HULL, DARK, GLASS = "#4b5540", "#2b2f2a", "#6f8ea0"
 RIDER = 5  # local id of the door gunner
 
 # Route points per level (world positions), ahead of the player and within sight of the
-# firing point; the first is where the approach ends.
+# firing point; the first is where the approach ends. The gunship flies the loop at
+# ROUTE_SPEED and turns toward each next point at ROUTE_TURN (the route follower's damping).
 ROUTES = {
     "Level2Environment": [[-22, 26, 78], [22, 28, 82], [0, 30, 100]],
     "Level3Environment": [[-26, 30, 80], [26, 30, 84], [0, 32, 104]],
@@ -165,6 +169,8 @@ def helicopter():
             {"type": "BoxCollider", "size": [2.6, 2.4, 12.0], "center": [0, 0, -1.8]},
             {"type": "heli_controller", "enemy_in_tower": [{"ref": RIDER}]},
             {"type": "heli_movement", "speed": 8},
+            {"type": "bird_movement_1", "enabled": False, "chasing_speed": ROUTE_SPEED,
+             "damping": ROUTE_TURN, "reveals_enemies": False},
             {"type": "Destructible", "broken": BROKEN, "explosion_force": 10,
              "explosion_radius": 12, "upwards_modifier": 1.5, "pieces_lifetime": 6},
         ],
@@ -210,7 +216,8 @@ def route(level):
     if not level.get("helis") or not points:
         return None
     return {"name": "HeliRoute", "tag": "heli_wandering_pos",
-            "children": [{"name": f"HeliRoutePoint_{i}", "position": p}
+            "children": [{"name": f"HeliRoutePoint_{i}", "position": p,
+                          "components": [{"type": "speed_giver", "speed": ROUTE_SPEED}]}
                          for i, p in enumerate(points)]}
 
 

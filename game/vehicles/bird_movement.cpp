@@ -31,6 +31,7 @@ void route_follower::reflect_route(engine::Reflect<T>& r) {
     r.field("chasing_speed", &route_follower::chasing_speed);
     r.field("player", &route_follower::player);
     r.field("damping", &route_follower::damping);
+    r.field("reveals_enemies", &route_follower::reveals_enemies);
     r.template on<&route_follower::increase_speed>("increase_speed");
 }
 
@@ -100,7 +101,7 @@ void route_follower::next_pt() {
         engine::Log::info(kind_.missing_env);
         return;
     }
-    if (kind_.reveals_every_point) env->send_message(msg::show_enemy);
+    if (kind_.reveals_every_point && reveals_enemies) env->send_message(msg::show_enemy);
 
     const speed_giver* giver = point->get_component<speed_giver>();
     if (!giver) {
@@ -113,7 +114,7 @@ void route_follower::next_pt() {
     }
     slow_speed = giver->interjection_point;
     if (slow_speed && increase_speed_bool) {
-        env->send_message(msg::show_enemy);
+        if (reveals_enemies) env->send_message(msg::show_enemy);
         slow_speed = false;
         increase_speed_bool = false;
         chasing_speed = giver->speed;

@@ -10,6 +10,10 @@
 // enemies ("show_enemy" to the level environment) every time it sets out for a point;
 // `bird_movement_Boat` follows "boat_wandering_pos" and reveals only at an interjection point
 // reached after a speed-up. Both hold still while the golden bullet flies or the tutorial runs.
+//
+// An enemy gunship flies its route with a `bird_movement_1` too, once its approach is over;
+// its template clears `reveals_enemies`, so its laps reveal nobody (only the ride the player
+// sits in uncovers the soldier groups).
 
 #include <vector>
 
@@ -45,6 +49,7 @@ class route_follower : public engine::Component {
     bool can_fail_level_local = false;
     bool slow_speed = false;
     bool increase_speed_bool = false;
+    bool reveals_enemies = true;  // "show_enemy" at set-outs (the player's ride); off on a gunship
 
     void start() override;
     void update() override;

@@ -1,6 +1,7 @@
 // Helicopters: their health and destruction, the approach to the route, the placements and
 // the flight model.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -438,6 +439,55 @@ TEST_F(Heli, ShippedLevelWithAHelicopterIsWonByShootingItDown) {
     EXPECT_EQ(GameManager::humvee_destroyed, manager->max_humvee);
     EXPECT_TRUE(manager->is_game_ended());
     EXPECT_TRUE(manager->is_game_status);
+}
+
+// The shipped gunship flies its route in a loop once its approach is over: it leaves the first
+// route point, goes round the level's route (never off into the distance) and reveals nobody.
+TEST_F(Heli, ShippedGunshipFliesItsRouteAfterTheApproach) {
+    scenes().set_content_dir("content");
+    engine::NavMeshCache::set_directory("");
+    game::GameManager::level_no = 3;  // the first level with a helicopter
+    load("assult_scene");
+    frames(1);
+    world->find_object_of_type<game::game_starter>()->start_the_game();
+    auto* manager = world->find_object_of_type<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    GameObject* route = world->find_with_tag(game::tag::heli_wandering_pos);
+    ASSERT_NE(route, nullptr);
+    std::vector<Vec3> points;
+    for (GameObject* p : route->children())
+        points.push_back(p->transform().position());
+    ASSERT_GE(points.size(), 2u);
+
+    bool reached = false;
+    Vec3 handed_over_at;
+    float farthest = 0, off_route = 0;
+    int reached_frame = 0;
+    for (int f = 0; f < 60 * 150 && !manager->is_game_ended(); ++f) {
+        frames(1);
+        for (GameObject* s : all_tagged("enemy_soldier"))
+            if (s->parent() == nullptr) s->send_message(game::msg::damage_is, 150.0f);
+        auto* h = world->find_object_of_type<heli_controller>();
+        if (!h) continue;
+        auto* m = h->game_object().get_component<game::heli_movement>();
+        const Vec3 at = h->transform().position();
+        if (!reached && m && m->reached) {
+            reached = true;
+            handed_over_at = at;
+            reached_frame = f;
+        }
+        if (!reached) continue;
+        farthest = std::max(farthest, engine::distance(at, handed_over_at));
+        float nearest = 1e9f;
+        for (const Vec3& p : points)
+            nearest = std::min(nearest, engine::distance(at, p));
+        off_route = std::max(off_route, nearest);
+        if (f - reached_frame > 60 * 40) break;  // forty seconds on the route
+    }
+    ASSERT_TRUE(reached) << "the gunship never finished its approach";
+    EXPECT_GT(farthest, 50.0f);
+    EXPECT_LT(off_route, 40.0f);
+    EXPECT_EQ(engine::Log::count("has no route follower"), 0u);
 }
 
 }  // namespace

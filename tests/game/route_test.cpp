@@ -127,15 +127,20 @@ TEST_F(RouteTest, FollowerFliesToEachPointInTurnAtThePointsSpeed) {
 
 // Speed and reveals over a route A, B, C(interjection) with a speed-up before B: the raised
 // speed holds over the ordinary point and ends at the interjection point, which reveals once
-// more. bird_movement_1 reveals at every set-out, the boat only at that interjection point.
+// more. bird_movement_1 reveals at every set-out, the boat only at that interjection point,
+// and an enemy gunship's follower (reveals_enemies off) never: its laps uncover nobody.
 TEST_F(RouteTest, SpeedUpHoldsUntilTheNextInterjectionPointWhichRevealsOnceMore) {
     struct Case {
+        const char* name;
         bool boat;
+        bool reveals_enemies;
         std::vector<int> reveals;  // after start, after B, after C, after A again
     };
-    const Case cases[] = {{false, {1, 2, 4, 5}}, {true, {0, 0, 1, 1}}};
+    const Case cases[] = {{"bird_movement_1", false, true, {1, 2, 4, 5}},
+                          {"boat", true, true, {0, 0, 1, 1}},
+                          {"gunship", false, false, {0, 0, 0, 0}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.boat ? "boat" : "bird_movement_1");
+        SCOPED_TRACE(c.name);
         fresh_world();
         auto* env = probe("Env", "env");
         route(c.boat ? "boat_wandering_pos" : "heli_wandering_pos",
@@ -143,6 +148,7 @@ TEST_F(RouteTest, SpeedUpHoldsUntilTheNextInterjectionPointWhichRevealsOnceMore)
         game::route_follower* f =
             c.boat ? static_cast<game::route_follower*>(follower<game::bird_movement_Boat>())
                    : follower<game::bird_movement_1>();
+        f->reveals_enemies = c.reveals_enemies;
         frames(1);
         EXPECT_EQ(f->chasing_speed, 3);
         EXPECT_EQ(env->show_enemy, c.reveals[0]);
