@@ -44,7 +44,7 @@ START_UP_ENEMIES = ["soldier_patrol", "soldier_clip", "soldier_paratrooper", "so
 # points lie ahead within about 120 units, on open ground (start-up enemies stand on them, a
 # paratrooper drops onto one). Cover walls are x, y, z, length; pillars x, z; buildings x, y,
 # z, width, height, depth. Wandering points fill wander_area (x0, x1, z0, z1) every
-# wander_step units. active_band_z: the line of attack spots of soldiers placed as active.
+# wander_step units, in the open and in sight (level_cover.py). active_band_z: the line of attack spots of soldiers placed as active.
 # Each level's line is in tools/levels.txt; its layout and terrain in tools/level_layouts.py.
 LEVELS = level_table.levels()
 

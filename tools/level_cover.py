@@ -189,9 +189,13 @@ def pillar_positions(level, boxes):
 
 
 def wander_points(level, boxes):
-    """A staggered grid over the field, minus what lies too near an obstacle."""
+    """A staggered grid over the field, minus what lies too near an obstacle, out of the
+    field's depth or out of the player's sight: the level's start-up soldiers stroll between
+    these points in the open until the fight begins."""
     x0, x1, z0, z1 = level["wander_area"]
     step = level["wander_step"]
+    eye = eye_of(level)
+    front = level["front_z"]
     pts = []
     row = 0
     z = z0
@@ -199,7 +203,9 @@ def wander_points(level, boxes):
         x = x0 + (step / 2 if row % 2 else 0)
         while x <= x1 + 1e-6:
             p = point3(x, z)
-            if not any(b.contains_xz(p, 2.0) for b in boxes):
+            if (not any(b.contains_xz(p, 2.0) for b in boxes) and
+                    front - 1 <= z <= front + FIELD_DEPTH and
+                    blocking(eye, raised(p, STANDING_CHEST), boxes) is None):
                 pts.append(p)
             x += step
         z += step

@@ -306,7 +306,7 @@ void ShootingBot::after_frame(engine::World& world) {
         case Phase::Starting:
             if (gui && gui->Mode == 0) {
                 phase_ = mode_ == Mode::Idle ? Phase::Waiting : Phase::Zooming;
-                wait_ = mode_ == Mode::Idle ? std::numeric_limits<int>::max() : 20;
+                wait_ = mode_ == Mode::Idle ? kIdleShotWait : 20;
             } else if (world.time().frame_count >= 1 && --wait_ <= 0) {
                 press_start(world);
                 wait_ = 10;
@@ -392,6 +392,14 @@ void ShootingBot::after_frame(engine::World& world) {
         }
         case Phase::Waiting:
             if (look && mode_ == Mode::Play) keep_aim(world, *look);
+            if (mode_ == Mode::Idle) {
+                // One shot straight ahead, unaimed, wakes the strolling soldiers; then it
+                // stands there.
+                if (--wait_ <= 0 && taps_ == 0 && tap_widget(world, kFireButton, kButtonFinger))
+                    ++taps_;
+                if (wait_ <= 0) wait_ = std::numeric_limits<int>::max();
+                break;
+            }
             if (--wait_ <= 0) {
                 phase_ = Phase::Aiming;
                 settled_ = 0;

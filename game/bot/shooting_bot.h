@@ -4,7 +4,8 @@
 // zoom button, drags the radial zoom slider down and taps the fire button - aiming at the
 // heads or bodies of living soldiers and waiting, as a person would, for the view to settle
 // before each shot, without leading a moving target. It never deals damage itself. In idle mode it
-// only presses start.
+// presses start, fires one unaimed shot straight ahead half a second later (the soldiers stroll
+// until a first shot alarms them) and then does nothing more.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +84,7 @@ class ShootingBot {
 
   private:
     enum class Phase { Starting, Zooming, Sliding, Aiming, Waiting };
+    static constexpr int kIdleShotWait = 30;  // frames from the start to the idle mode's one shot
 
     bool press_start(engine::World& world);
     bool tap_widget(engine::World& world, const char* path, int finger);

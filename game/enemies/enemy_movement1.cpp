@@ -7,6 +7,7 @@
 #include "game/enemies/position_distributor.h"
 #include "game/enemies/target_properties.h"
 #include "game/weapon/golden_effect_controller.h"
+#include "game/weapon/gun.h"
 #include "platform/anim/animator.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/game_object.h"
@@ -44,6 +45,7 @@ void enemy_movement1::reflect(engine::Reflect<enemy_movement1>& r) {
     r.field("wander_speed", &enemy_movement1::wander_speed);
     r.field("run_speed", &enemy_movement1::run_speed);
     r.on<&enemy_movement1::start_firing>("start_firing");
+    r.on<&enemy_movement1::start_action>("start_action");
     r.on<&enemy_movement1::golden_shot_stop_navmesh_agent>("golden_shot_stop_navmesh_agent");
 }
 
@@ -67,12 +69,21 @@ void enemy_movement1::start() {
         return;
     }
     if (alarm_pending_) {
-        // Alarmed before start-up: go straight to cover, leaving the wandering points free.
         alarm_pending_ = false;
-        start_firing();
-        return;
+        if (fight_begun()) {
+            // The fight is on: go straight to cover, leaving the wandering points free.
+            start_firing();
+            return;
+        }
+        // One of the level's start-up soldiers: the spawner's alarm came before anything
+        // happened, so it strolls instead, unhurried, until a real alarm reaches it.
+        set_bool(kScaredRun, false);
     }
     request_wandering_point();
+}
+
+bool enemy_movement1::fight_begun() {
+    return field_alarmed || Gun::flag_alarmed;
 }
 
 bool enemy_movement1::dead_now() const {
@@ -128,6 +139,7 @@ void enemy_movement1::start_firing() {
         return;
     }
     if (broken_) return;
+    field_alarmed = true;
     set_bool(kAfterFireRun, false);
     set_bool(kLookHereThere, false);
     set_bool(kIdleLook, false);
@@ -139,6 +151,10 @@ void enemy_movement1::start_firing() {
         is_firing_mode_already_on = false;
         request_firing_position();
     }
+}
+
+void enemy_movement1::start_action() {
+    start_firing();
 }
 
 void enemy_movement1::golden_shot_stop_navmesh_agent() {

@@ -10,9 +10,12 @@
 // controller "soldier_nav"); its shots come from enemy_burst_fire, which fires while the
 // animator is in a burst state. Distance checks run on every 5th frame only.
 //
-// Alarm: enemy_damage calls "start_firing" on "start_shooting". An alarm that arrives before
-// start-up (the spawner alarms a soldier right after creating it) is kept and handled at
-// start-up, in place of the first wandering point.
+// Alarm: enemy_damage calls "start_firing" on "start_shooting"; a spotted ride's "start_action"
+// alarms it too. An alarm that arrives before start-up (the spawner alarms a soldier right
+// after creating it) counts only once the level's fight has begun - the player has fired, or
+// a soldier of the level has been alarmed since its start-up (`field_alarmed`) - and is then
+// handled at start-up, in place of the first wandering point. Before that, the level's
+// start-up soldiers stroll and look around until an alarm reaches them.
 //
 // Golden-bullet flight: "golden_shot_stop_navmesh_agent" halts the agent; once the flight
 // is over (golden_effect_controller::is_golden_bullet clear) the soldier walks on to the
@@ -43,6 +46,10 @@ class enemy_movement1 : public engine::Component, public cover_point_receiver {
     static constexpr int kBurstsPerWall = 15;
     static constexpr int kFramesAfterPillarFire = 15;
     static constexpr double kMoveDelay = 0.1;  // from a position's hand-over to the run
+
+    // Set when a soldier of the level is alarmed after its start-up; the spawner clears it
+    // at level start.
+    static inline bool field_alarmed = false;
 
     // Editor values.
     float wander_speed = 1.5f;  // strolling between wandering points
@@ -94,6 +101,9 @@ class enemy_movement1 : public engine::Component, public cover_point_receiver {
     void set_next_firing_pos_for_firing(engine::GameObject* point, int index) override;
 
     void start_firing();
+    void start_action();  // "start_action" (a spotted ride): the same alarm
+    // Whether an alarm before start-up sends a new soldier to cover (else it strolls).
+    static bool fight_begun();
     void golden_shot_stop_navmesh_agent();
     void move_next_target();
     void move_firing_positions();

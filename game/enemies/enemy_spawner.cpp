@@ -8,6 +8,7 @@
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
 #include "game/enemies/class_of_trans.h"
+#include "game/enemies/enemy_movement1.h"
 #include "game/player/in_game_gui.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
@@ -89,6 +90,7 @@ void enemy_spawner::awake() {
 // ---- start-up: spawn points and wave sizes ---------------------------------------------
 
 void enemy_spawner::start() {
+    enemy_movement1::field_alarmed = false;  // the level's start-up soldiers stroll
     waves_completed = false;
     can_gen_enemies = false;
     current_wave = 0;

@@ -451,19 +451,19 @@ TEST_F(LevelPlay, TheBoatGettingAwayLosesTheRiverLevel) {
     EXPECT_NE(world->find_object_of_type<game::bird_movement_Boat>(), nullptr);
 }
 
-TEST_F(LevelPlay, TheIdleBotStartsTheLevelAndNeverShoots) {
+TEST_F(LevelPlay, TheIdleBotStartsTheLevelAndShootsOnce) {
     const int shots_before = Gun::shots_fired;
     ShootingBot bot(ShootingBot::Mode::Idle);
     play(bot, 600);
     auto* gui = world->find_object_of_type<game::InGameGUI>();
     ASSERT_NE(gui, nullptr);
     EXPECT_EQ(gui->Mode, 0);
-    EXPECT_EQ(Gun::shots_fired, shots_before);
+    EXPECT_EQ(Gun::shots_fired, shots_before + 1);  // the one shot that wakes the field
     EXPECT_FALSE(bot.finished());
 }
 
-// Left standing in the open, the idle bot is shot down by the soldiers once they reach cover;
-// a lost level pays nothing and unlocks nothing.
+// Left standing in the open after its one shot, the idle bot is shot down by the soldiers once
+// they reach cover; a lost level pays nothing and unlocks nothing.
 TEST_F(LevelPlay, TheIdleBotIsShotDownAndEarnsNothing) {
     const int coins_before = prefs().get_int("total_coins");
     const int shots_before = Gun::shots_fired;
@@ -478,7 +478,7 @@ TEST_F(LevelPlay, TheIdleBotIsShotDownAndEarnsNothing) {
     EXPECT_TRUE(health->is_player_dead);
     EXPECT_GE(game::player_damage_controller::damage_received - damage_before, 100);
     EXPECT_GT(game::enemy_bullet_mover::shots_fired, enemy_shots_before);
-    EXPECT_EQ(Gun::shots_fired, shots_before);
+    EXPECT_EQ(Gun::shots_fired, shots_before + 1);
     EXPECT_EQ(prefs().get_int("total_coins"), coins_before);
     EXPECT_EQ(prefs().get_int("levels_unlocked", 1), 1);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/game_starter.h"
 #include "game/enemies/cover_types.h"
 #include "game/enemies/dest_positions.h"
 #include "game/enemies/enemy_bullet_mover.h"
@@ -19,6 +20,7 @@
 #include "game/enemies/position_distributor.h"
 #include "game/enemies/target_properties.h"
 #include "game/weapon/golden_effect_controller.h"
+#include "game/weapon/gun.h"
 #include "game_fixture.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_library.h"
@@ -402,7 +404,8 @@ TEST_F(NavSoldierTest, AlarmBeforeStartUpGoesToCoverAndPillarsAreWorkedEachTime)
     const Vec3 pillar1{4, 0, -4}, side1{4, 0, -8}, side2{-4, 0, 0};
     add_pillar(pillar1, side1);
     Soldier s = make_soldier({0, 0, 0});
-    alarm(s);  // as the spawner does, before the soldier's first frame
+    game::Gun::flag_alarmed = true;  // the player has fired: the fight is on
+    alarm(s);                        // as the spawner does, before the soldier's first frame
     world->step(1.0f / 60);
     EXPECT_TRUE(s.move->firing_mode_activated);
     EXPECT_EQ(s.move->recieve_pos_wand, -1);
@@ -451,6 +454,55 @@ TEST_F(NavSoldierTest, AlarmBeforeStartUpGoesToCoverAndPillarsAreWorkedEachTime)
     ASSERT_TRUE(run_until([&] { return pillar_frames() == 46; }, 20, watch));
     ASSERT_FALSE(burst_at.empty());
     EXPECT_LT(engine::distance(burst_at.front(), side2), 2.0f);
+}
+
+// The spawner alarms every soldier it makes before the soldier's start-up. Until the level's
+// fight begins that alarm is not taken: the start-up soldiers stroll. The fight begins with the
+// player's first shot (which alarms every soldier) or any alarm a started soldier takes, such
+// as a spotted ride's "start_action"; a soldier made after that goes straight to cover.
+TEST_F(NavSoldierTest, StartUpSoldiersStrollUntilTheFightBegins) {
+    for (float x : {-8.0f, -4.0f, 4.0f, 8.0f, 0.0f})
+        add_wandering({x, 0, 8});
+    for (float x : {-6.0f, 6.0f, 0.0f})
+        add_wall({x, 0, -6});
+    struct Case {
+        const char* how;
+        std::function<void(Soldier&)> begin;  // given a strolling soldier
+    };
+    const Case cases[] = {
+        {"the player's first shot",
+         [&](Soldier& s) {
+             game::Gun::flag_alarmed = true;
+             alarm(s);
+         }},
+        {"a spotted ride", [&](Soldier& s) { s.root->send_message("start_action"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        game::Gun::flag_alarmed = false;
+        game::enemy_movement1::field_alarmed = false;
+        Soldier early = make_soldier({0, 0, 0});
+        alarm(early);  // as the spawner does
+        const Vec3 from = early.pos();
+        wait(1.5f);
+        EXPECT_FALSE(early.move->firing_mode_activated);
+        EXPECT_GE(early.move->recieve_pos_wand, 0);
+        EXPECT_FALSE(early.anim->get_bool("scared_run"));
+        EXPECT_GT(engine::distance(early.pos(), from), 1.0f);
+
+        c.begin(early);
+        EXPECT_TRUE(early.move->firing_mode_activated);
+        EXPECT_GE(early.move->recieve_pos_firing, 0);
+
+        Soldier late = make_soldier({2, 0, 0});
+        alarm(late);
+        world->step(1.0f / 60);
+        EXPECT_TRUE(late.move->firing_mode_activated);
+        EXPECT_EQ(late.move->recieve_pos_wand, -1);
+        late.root->send_message(game::msg::damage_is, 1000.0f);
+        early.root->send_message(game::msg::damage_is, 1000.0f);
+        wait(0.1f);
+    }
 }
 
 TEST_F(NavSoldierTest, DeathStopsTheAgentForGood) {
@@ -590,6 +642,45 @@ TEST_F(BurstFireTest, HoldsFireDuringTheGoldenShotAfterTheLevelEndsAndOnceDead) 
         wait(0.5f);
         EXPECT_GT(rig.gun->bullet_count, before);
     }
+}
+
+// The shipped level 1: the soldiers of the first wave stroll about the field before the player
+// fires, unalarmed and holding their fire, and the first shot sends every one of them to cover.
+class ShippedStrollers : public GameTest {};
+
+TEST_F(ShippedStrollers, LevelOneStartUpSoldiersStrollUntilTheFirstShot) {
+    scenes().set_content_dir("content");
+    engine::NavMeshCache::set_directory("");
+    game::GameManager::level_no = 1;
+    load("assult_scene");
+    frames(1);
+    world->find_object_of_type<game::game_starter>()->start_the_game();
+    std::vector<std::pair<game::enemy_movement1*, Vec3>> first_seen;
+    float longest = 0;
+    for (int f = 0; f < 60 * 20; ++f) {
+        frames(1);
+        for (auto* m : world->find_objects_of_type<game::enemy_movement1>()) {
+            auto it = std::find_if(first_seen.begin(), first_seen.end(),
+                                   [m](const auto& e) { return e.first == m; });
+            if (it == first_seen.end()) {
+                first_seen.emplace_back(m, m->transform().position());
+                continue;
+            }
+            longest = std::max(longest, engine::distance(m->transform().position(), it->second));
+            ASSERT_FALSE(m->firing_mode_activated) << "alarmed before the first shot";
+        }
+    }
+    ASSERT_GE(first_seen.size(), 2u);
+    for (const auto& [m, from] : first_seen)
+        EXPECT_GT(engine::distance(m->transform().position(), from), 3.0f)
+            << m->game_object().path() << " stood still";
+    EXPECT_GT(longest, 5.0f);
+
+    auto* gun = world->find_object_of_type<game::Gun>();
+    ASSERT_NE(gun, nullptr);
+    gun->game_object().send_message(engine::NameId("alarm_enemies"));
+    for (const auto& [m, from] : first_seen)
+        EXPECT_TRUE(m->firing_mode_activated) << m->game_object().path();
 }
 
 }  // namespace

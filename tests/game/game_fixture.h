@@ -20,6 +20,7 @@
 #include "game/enemies/cover_types.h"
 #include "game/enemies/damage_types.h"
 #include "game/enemies/enemy_bullet_mover.h"
+#include "game/enemies/enemy_movement1.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/enemies/soldier_types.h"
 #include "game/menus/level_select_types.h"
@@ -34,6 +35,7 @@
 #include "game/vehicles/explosive_types.h"
 #include "game/vehicles/heli_types.h"
 #include "game/vehicles/route_types.h"
+#include "game/weapon/gun.h"
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/engine_systems.h"
 #include "platform/prefs/prefs.h"
@@ -129,6 +131,8 @@ class GameTest : public ::testing::Test {
         // The slot outlives a test's world; the game itself has only the one world.
         game::Singleton<game::game_data>::set_mInstance(nullptr);
         game::enemy_spawner::max_rockets = 0;
+        game::enemy_movement1::field_alarmed = false;
+        game::Gun::flag_alarmed = false;
         game::ad_stats() = {};
         use_no_promotion_servers();
     }
