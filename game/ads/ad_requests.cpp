@@ -67,6 +67,7 @@ bool Advertisements::hold_while_playing(Waiting w) {
 }
 
 void Advertisements::update() {
+    keep_game_use();
     if (!waiting_ || level_in_play()) return;
     Waiting w = std::move(*waiting_);
     waiting_.reset();
@@ -93,7 +94,7 @@ bool Advertisements::held_back() {
         return true;
     }
     const int cap = adSettings.interstitialCapSeconds;
-    const double now = world().time().unscaled_time;
+    const double now = game_use_now();
     if (cap <= 0 || last_interstitial_ < 0 || now - last_interstitial_ >= cap) return false;
     ++ad_stats().capped;
     engine::Log::info("ads: interstitial skipped, the last one was under " + std::to_string(cap) +
@@ -102,8 +103,39 @@ bool Advertisements::held_back() {
 }
 
 void Advertisements::interstitial_up() {
-    last_interstitial_ = world().time().unscaled_time;
+    last_interstitial_ = game_use_now();
     ad_stats().interstitials_shown.push_back({last_interstitial_, levels_won()});
+    engine::Prefs& prefs = engine::Prefs::instance();
+    prefs.set_float(keys::last_interstitial_use, static_cast<float>(last_interstitial_));
+    prefs.set_float(keys::game_use_seconds, static_cast<float>(last_interstitial_));
+    use_saved_ = last_interstitial_;
+}
+
+// Game use goes on from where the store left it: a restart does not reopen the cap, and the
+// time the game was not running does not count toward it.
+double Advertisements::game_use_now() {
+    const double clock = world().time().unscaled_time;
+    if (!use_read_) {
+        use_read_ = true;
+        const engine::Prefs& prefs = engine::Prefs::instance();
+        use_offset_ = double(prefs.get_float(keys::game_use_seconds)) - clock;
+        // A last interstitial "later" than the clock (a damaged store) counts as just now.
+        if (prefs.has_key(keys::last_interstitial_use))
+            last_interstitial_ =
+                std::min(double(prefs.get_float(keys::last_interstitial_use)), use_offset_ + clock);
+    }
+    return use_offset_ + clock;
+}
+
+void Advertisements::keep_game_use() {
+    constexpr double kEvery = 5;  // seconds of game use a restart may lose at most
+    const double now = game_use_now();
+    const int cap = adSettings.interstitialCapSeconds;
+    // Only while the cap runs (and once past its end), so a long game does not write on.
+    if (last_interstitial_ < 0 || cap <= 0 || now - last_interstitial_ > cap + kEvery) return;
+    if (use_saved_ >= 0 && now - use_saved_ < kEvery) return;
+    engine::Prefs::instance().set_float(keys::game_use_seconds, static_cast<float>(now));
+    use_saved_ = now;
 }
 
 void Advertisements::hold_sound() {

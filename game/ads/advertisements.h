@@ -152,6 +152,10 @@ class Advertisements : public engine::Component {
     static int levels_won();
     // An interstitial goes up now: the cap counts from here.
     void interstitial_up();
+    // Seconds of game use, over this run and the earlier ones the preference store counted.
+    double game_use_now();
+    // Keeps the game-use clock in the store while the cap still runs (every few seconds).
+    void keep_game_use();
     void hold_sound();
     void release_sound();
     void log_debug(const std::string& line, const std::string& on_screen = {});
@@ -163,6 +167,10 @@ class Advertisements : public engine::Component {
 
     std::optional<Waiting> waiting_;
     double last_interstitial_ = -1;  // game-use time of the last interstitial; -1: none yet
+    // The store's game use minus this run's clock when first read; `use_read_` once read.
+    double use_offset_ = 0;
+    bool use_read_ = false;
+    double use_saved_ = -1;  // the game use last written to the store
     int sound_holds_ = 0;
     bool sound_was_paused_ = false;
     engine::ObjectRef overlay_;

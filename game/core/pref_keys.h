@@ -57,6 +57,10 @@ inline constexpr std::string_view admob_ad_count = "Admob_ad_count";
 inline constexpr std::string_view unity_ad_count = "Unity_ad_count";
 inline constexpr std::string_view home_ad_count = "Home_ad_count";
 inline constexpr std::string_view reward_ad_count = "Reward_ad_count";
+// The interstitial cap's clock, kept over restarts: seconds of game use so far (the running
+// game's clock, added up over its runs) and that clock when the last interstitial went up.
+inline constexpr std::string_view game_use_seconds = "game_use_seconds";
+inline constexpr std::string_view last_interstitial_use = "last_interstitial_use";
 inline constexpr std::string_view level_start_count = "level_start_count";
 inline constexpr std::string_view which_country = "which_country";
 inline constexpr std::string_view yes_no_rate_us = "yes_no_rate_us";
@@ -143,6 +147,8 @@ inline constexpr std::array kAllKeys = {
     detail::i(unity_ad_count, 1, "preloadingscene"),
     detail::i(home_ad_count, 1, "preloadingscene"),
     detail::i(reward_ad_count, 1, "preloadingscene"),
+    detail::f(game_use_seconds, 0.0f, ""),
+    detail::f(last_interstitial_use, 0.0f, ""),
     detail::i(level_start_count, 1, "preloadingscene"),
     detail::i("level_no_N_fail_count", 1, "preloadingscene"),
     detail::s(which_country, "", "preloadingscene"),

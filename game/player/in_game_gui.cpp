@@ -273,17 +273,51 @@ void InGameGUI::update() {
     if (was_focused_ && !focused && Mode == 0 && store_open == nullptr) paused_btn_pressed();
     was_focused_ = focused;
     // The back key closes the store, then pauses and resumes; an ad over the pause panel
-    // takes the press first (game/menus/back_key.h).
-    if (store_open == nullptr && Mode != 0 && Mode != 1) return;
+    // takes the press first (game/menus/back_key.h). On the start panel it goes back to level
+    // selection; on an end screen it closes the doubled-coins notice, then leaves as HOME does.
     if (!back_key::pending(world(), back_key::Layer::Screen)) return;
-    back_key::take();
     if (store_open != nullptr) {
+        back_key::take();
         store_open->send_message(msg::back_pressed);
-    } else if (Mode == 0) {
-        paused_btn_pressed();
-    } else {
-        resume_pressed();
+        return;
     }
+    switch (Mode) {
+        case -1:
+            back_key::take();
+            back_to_level_selection();
+            break;
+        case 0:
+            if (is_game_ended) break;  // the end screen is on its way: nothing to pause
+            back_key::take();
+            paused_btn_pressed();
+            break;
+        case 1:
+            back_key::take();
+            resume_pressed();
+            break;
+        case 2:
+            if (engine::GameObject* notice = doubled_panel.get();
+                notice != nullptr && notice->active_in_hierarchy()) {
+                back_key::take();
+                ok_pressed_doubled();
+            } else if (end_screen_shown()) {  // not before the coins are counted
+                back_key::take();
+                home_btn_pressed();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// The start panel's way back: the level was never begun, so nothing about it is kept.
+void InGameGUI::back_to_level_selection() {
+    world().time().time_scale = 1;
+    GameManager1::make_weapon_selection = true;  // the menu opens on level selection
+    show_loading_panel();
+    if (engine::GameObject* l = loading_obj.get())
+        l->send_message(msg::start_loading, std::string("main_menu"));
+    to_main_camera(msg::Click);
 }
 
 // Only from play: the pause button must not skip the start panel or reopen a finished level.

@@ -157,6 +157,7 @@ class InGameGUI : public engine::Component {
     void to_main_camera(const engine::NameId& message) const;
     void show_loading_panel();
     void leave_level();
+    void back_to_level_selection();
     void show_stored_sound_state();
 };
 

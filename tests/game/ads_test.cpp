@@ -564,12 +564,50 @@ TEST_F(InPlay, TheCapSkipsInterstitialsTooSoonAfterTheLastOne) {
         SCOPED_TRACE(cap);
         Advertisements::initialized = false;
         world->destroy_immediate(Advertisements::Instance()->game_object());
+        engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));  // a new player
         Advertisements* ads = start(settings_for({{A::Unity, 1, 1, 1}}, 0, cap));
         gui->Mode = 2;
         ads->ShowInterstitial();
         frames(600);  // ten seconds
         ads->ShowInterstitial();
         EXPECT_EQ(fake(A::Unity)->interstitial_shows, cap == 0 ? 2 : 1);
+    }
+}
+
+// The cap holds over a restart of the game: the store keeps the game use and the last
+// interstitial's place in it, so quitting after an ad and coming back does not bring the next
+// one sooner. The game use a restart loses is a few seconds at most.
+TEST_F(InPlay, TheCapHoldsAcrossARestartOfTheGame) {
+    struct Case {
+        const char* what;
+        int before_quitting;  // seconds of game use from the ad to the quit
+        int after_coming_back;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"quit at once, back for a short while", 2, 150, false},
+        {"quit at once, back for long enough", 2, 190, true},
+        {"a minute, then back for another", 60, 60, false},
+        {"a minute, then back for two more and a bit", 60, 130, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
+        Advertisements::initialized = false;
+        world->destroy_immediate(Advertisements::Instance()->game_object());
+        gui->Mode = 2;  // out of play: an end screen
+        Advertisements* ads = start(settings_for({{A::Unity, 1, 1, 1}}, 0, 180));
+        ads->ShowInterstitial();
+        ASSERT_EQ(fake(A::Unity)->interstitial_shows, 1);
+        frames(c.before_quitting * 60);
+
+        // The game quits and starts again: the ads know only what the store kept.
+        Advertisements::initialized = false;
+        world->destroy_immediate(ads->game_object());
+        ads = start(settings_for({{A::Unity, 1, 1, 1}}, 0, 180));
+        frames(c.after_coming_back * 60);
+        ads->ShowInterstitial();
+        EXPECT_EQ(fake(A::Unity)->interstitial_shows, c.shown ? 1 : 0);
     }
 }
 

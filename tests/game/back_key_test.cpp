@@ -147,5 +147,56 @@ TEST_F(HudBackKey, AnInterstitialOverThePausePanelClosesAloneThenTheLevelResumes
     EXPECT_EQ(world->time().time_scale, 1.0f);
 }
 
+// On the level's start panel the back key goes back to level selection; on an end screen it
+// leaves as the screen's HOME does, to the main menu, after closing the doubled-coins notice
+// when that is up. Before the end screen has counted the coins it does nothing.
+TEST_F(HudBackKey, TheStartPanelGoesBackToLevelSelectionAndAnEndScreenHome) {
+    enum class At { StartPanel, Lost, Won, WonWithDoubledCoins };
+    struct Case {
+        const char* what;
+        At at;
+        const char* menu_panel;  // shown once the main menu is back
+    };
+    const Case cases[] = {
+        {"start panel", At::StartPanel, "MenuCanvas/LevelSelection"},
+        {"failure panel", At::Lost, "MenuCanvas/MainPanel"},
+        {"success panel", At::Won, "MenuCanvas/MainPanel"},
+        {"doubled coins over the success panel", At::WonWithDoubledCoins, "MenuCanvas/MainPanel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game::GameManager::level_no = 1;
+        load("assult_scene");
+        frames(30);
+        auto* gui = world->find_with_tag("ingamegui")->get_component<game::InGameGUI>();
+        ASSERT_EQ(gui->Mode, -1);
+        if (c.at != At::StartPanel) {
+            tap(game::ShootingBot::kStartButton);
+            ASSERT_EQ(gui->Mode, 0);
+            gui->game_is_ended(c.at != At::Lost);
+            back();  // the coins are not counted yet: nothing to leave
+            EXPECT_EQ(scenes().active_scene(), "assult_scene");
+            for (int f = 0; f < 600 && !(gui->Mode == 2 && gui->end_screen_shown()); ++f)
+                frames(1);
+            ASSERT_TRUE(gui->end_screen_shown());
+            ASSERT_EQ(gui->Mode, 2);
+            if (c.at == At::WonWithDoubledCoins) {
+                gui->reward_video_add_coins();
+                ASSERT_TRUE(gui->doubled_panel.get()->active_in_hierarchy());
+                back();
+                EXPECT_FALSE(gui->doubled_panel.get()->active_in_hierarchy());
+                EXPECT_TRUE(gui->end_screen_shown());
+                frames(30);
+                EXPECT_EQ(scenes().active_scene(), "assult_scene");
+            }
+        }
+        back();
+        ASSERT_TRUE(reach("main_menu", 900));
+        frames(5);
+        EXPECT_TRUE(shown(c.menu_panel));
+        EXPECT_EQ(world->time().time_scale, 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace gametest
