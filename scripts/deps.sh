@@ -6,7 +6,8 @@ PACKAGES=(
   libopengl-dev libgles-dev libegl-dev libpng-dev libstb-dev libbullet-dev librecast-dev
   libopenal-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfribidi-dev
   libimgui-dev fonts-dejavu-core fontconfig libgtest-dev libgmock-dev libbenchmark-dev
-  espeak-ng sox python3 clang-format libcpp-httplib-dev libssl-dev
+  espeak-ng sox python3 clang-format libcpp-httplib-dev libssl-dev libtinygltf-dev
+  libmeshoptimizer-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

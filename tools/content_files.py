@@ -27,6 +27,21 @@ def dump(value, indent=0):
     return "{\n" + ",\n".join(items) + "\n" + pad + "}"
 
 
+def png(width, height, rgba):
+    """An RGBA8 PNG of `rgba` (rows top first, four bytes a pixel), the same bytes each run."""
+    import struct
+    import zlib
+
+    def chunk(kind, body):
+        out = struct.pack(">I", len(body)) + kind + body
+        return out + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    rows = b"".join(b"\0" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 def main(doc, documents):
     """Writes each document to its path, or with --check reports the files that differ."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
@@ -34,13 +49,14 @@ def main(doc, documents):
     args = parser.parse_args()
     stale = []
     for path, document in documents.items():
-        text = dump(document) + "\n"
+        # Bytes (a picture) are written as they are, anything else as JSON.
+        data = document if isinstance(document, bytes) else (dump(document) + "\n").encode()
         if args.check:
-            if not path.exists() or path.read_text() != text:
+            if not path.exists() or path.read_bytes() != data:
                 stale.append(path)
         else:
             path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
+            path.write_bytes(data)
             print(f"wrote {path.relative_to(ROOT)}")
     if stale:
         for p in stale:

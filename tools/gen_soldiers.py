@@ -5,7 +5,8 @@ the enemy projectiles and the watch tower that carries a tower guard.
     python3 tools/gen_soldiers.py            # writes into content/
     python3 tools/gen_soldiers.py --check    # fails when content/ differs from what it would write
 
-Every soldier is the same jointed box rig under "Model" (see rig()) in its own uniform colours;
+Every soldier is the same jointed rig under "Model" (see rig()), skinned by the soldier model
+in its kind's palette picture (written here too);
 every clip keys every joint of that rig, so a blend never leaves a limb in a stale pose. The
 behaviours talk to the controllers only through the parameter, state and tag names of
 NAV_* and PATROL_*; the transitions are laid out so that each state a behaviour waits for is
@@ -573,18 +574,62 @@ MODEL, BAR, BAR_FILL, ARROW, FIRE_POS, MUZZLE, BLOOD_POS, PARACHUTE = 10, 2, 3, 
 
 SKIN, RIFLE = "#c99a74", "#2b2b2b"
 
-# Name, uniform, trousers and helmet of each kind, so the player can tell them apart; all of
-# them darker than the desert's sand, so a soldier stands out on it.
+# Name, uniform, trousers, helmet and vest of each kind, so the player tells them apart: the
+# kinds differ in hue, and every kind's uniform and vest stand off every level's ground by
+# more than the colour distance GROUND_MARGIN (checked below), so a soldier shows on sand,
+# rock, grass, concrete and asphalt alike.
 KINDS = {
-    "enemy_soldier": ("EnemySoldier", "#5b6b3a", "#4a4a3a", "#3f4a2a"),
-    "soldier_patrol": ("PatrolSoldier", "#7a6740", "#5c4e34", "#4e4430"),
-    "soldier_tower": ("TowerSoldier", "#4f5a66", "#3c444c", "#2e353c"),
-    "soldier_tower_island": ("IslandTowerSoldier", "#3a5f6b", "#2d4a54", "#22383f"),
-    "soldier_active": ("ActiveSoldier", "#6b3b30", "#4f2e26", "#3a221c"),
-    "soldier_clip": ("ClipSoldier", "#6f7446", "#55593a", "#3f4330"),
-    "soldier_paratrooper": ("Paratrooper", "#5e6a78", "#48525c", "#2f363e"),
-    "soldier_paradrop": ("ParadropSoldier", "#56606e", "#434b55", "#2a3038"),
+    "enemy_soldier": ("EnemySoldier", "#4b5320", "#3d4228", "#3f4a2a", "#7a5c3a"),
+    "soldier_patrol": ("PatrolSoldier", "#7a5232", "#4e4030", "#4e4430", "#4a3a28"),
+    "soldier_tower": ("TowerSoldier", "#34496e", "#2c3440", "#2e353c", "#2a3346"),
+    "soldier_tower_island": ("IslandTowerSoldier", "#3a5f6b", "#2d4a54", "#22383f", "#24414a"),
+    "soldier_active": ("ActiveSoldier", "#6b3b30", "#4f2e26", "#3a221c", "#4a2a22"),
+    "soldier_clip": ("ClipSoldier", "#2e2e30", "#3a3a3c", "#3f4330", "#1f2022"),
+    "soldier_paratrooper": ("Paratrooper", "#5e6a78", "#48525c", "#2f363e", "#283040"),
+    "soldier_paradrop": ("ParadropSoldier", "#2f4a32", "#3a4030", "#2a3038", "#233524"),
 }
+# The grounds of the level looks (tools/level_layouts.py): desert, port, mountain, forest, city.
+GROUNDS = ["#b9a77a", "#8e8d86", "#8b8168", "#5f7440", "#4a4a4e"]
+GROUND_MARGIN = 45  # summed channel difference, as the screen-reading bot measures contrast
+
+# The soldier model (tools/blender_soldier.py writes content/models/soldier.glb) is coloured
+# by a 4 x 4 palette picture a kind; its texels in order (the model's PALETTE).
+PALETTE = ["skin", "uniform", "trousers", "helmet", "vest", "boots", "gloves", "webbing",
+           "metal", "furniture", "glass", "band", "pack", "face_dark", "spare1", "spare2"]
+
+
+def rgb(hex_colour):
+    return [int(hex_colour[i:i + 2], 16) for i in (1, 3, 5)]
+
+
+def shade(hex_colour, k):
+    return "#" + "".join(f"{min(255, round(c * k)):02x}" for c in rgb(hex_colour))
+
+
+def colour_distance(a, b):
+    return sum(abs(x - y) for x, y in zip(rgb(a), rgb(b)))
+
+
+def check_kind_colours():
+    for kind, (_, uniform, _, _, vest) in KINDS.items():
+        for ground in GROUNDS:
+            for part, colour in (("uniform", uniform), ("vest", vest)):
+                if colour_distance(colour, ground) <= GROUND_MARGIN:
+                    raise ValueError(f"{kind}: its {part} {colour} is too near the ground {ground}")
+
+
+def palette_picture(kind):
+    _, uniform, trousers, helmet, vest = KINDS[kind]
+    colours = {
+        "skin": SKIN, "uniform": uniform, "trousers": trousers, "helmet": helmet, "vest": vest,
+        "boots": "#2a2420", "gloves": "#3a3330", "webbing": shade(vest, 0.75), "metal": RIFLE,
+        "furniture": "#3a3226", "glass": "#101418", "band": "#1e1e1e", "pack": shade(trousers, 0.9),
+        "face_dark": "#5a3e2c", "spare1": "#ff00ff", "spare2": "#ff00ff",
+    }
+    pixels = []
+    for name in PALETTE:
+        pixels += rgb(colours[name]) + [255]
+    return content_files.png(4, 4, pixels)
 
 
 def box(name, pos, scale, color, tag=None, mesh="box", collider="BoxCollider", rotation=None,
@@ -606,6 +651,12 @@ def box(name, pos, scale, color, tag=None, mesh="box", collider="BoxCollider", r
     return obj
 
 
+def hitbox(name, pos, scale, tag, collider="BoxCollider"):
+    """A hit area of the rig: a collider only, the model draws the soldier."""
+    return {"name": name, "tag": tag, "position": pos, "scale": scale,
+            "components": [{"type": collider}]}
+
+
 def joint(path, children):
     return {"name": path.split("/")[-1], "position": JOINT_OFFSET[path],
             "rotation": list(STAND[path]), "children": children}
@@ -616,8 +667,6 @@ def rifle():
     return {
         "name": "Rifle", "position": [0, -0.52, 0.04], "rotation": [90, 0, 0],
         "children": [
-            box("RifleBody", [0, 0, 0.15], [0.05, 0.09, 0.8], RIFLE, collider=None),
-            box("Magazine", [0, -0.08, 0.2], [0.04, 0.12, 0.06], RIFLE, collider=None),
             {"id": FIRE_POS, "name": "BulletFirePos", "position": [0, 0.01, 0.6]},
             {"id": MUZZLE, "name": "MuzzleFlash", "active": False, "position": [0, 0.01, 0.62],
              "components": [{"type": "BillboardEffect", "kind": "muzzle_flash", "size": 0.35,
@@ -626,26 +675,30 @@ def rifle():
     }
 
 
-def rig(uniform, trousers, helmet, model_components):
-    """The jointed soldier under "Model". Its box parts carry the "body" and "head"
-    colliders, so the hit areas follow the pose: a soldier crouched behind a wall is hidden."""
+def rig(kind, model_components):
+    """The jointed soldier under "Model", skinned by the soldier model in the kind's palette.
+    The joints carry the "body" and "head" colliders, so the hit areas follow the pose as
+    the skin does: a soldier crouched behind a wall is hidden."""
     def arm(side):
-        return joint(side, [box("UpperArm", [0, -0.28, 0], [0.13, 0.58, 0.13], uniform, "body")]
+        return joint(side, [hitbox("UpperArm", [0, -0.28, 0], [0.13, 0.58, 0.13], "body")]
                      + ([rifle()] if side == ARM_R else []))
 
     def leg(side):
-        return joint(side, [box("Thigh", [0, -0.45, 0], [0.17, 0.9, 0.19], trousers, "body")])
+        return joint(side, [hitbox("Thigh", [0, -0.45, 0], [0.17, 0.9, 0.19], "body")])
 
     head = joint(HEAD, [
-        box("Face", [0, 0.01, 0], [0.26, 0.28, 0.26], SKIN, "head", "sphere", "SphereCollider"),
-        box("Helmet", [0, 0.14, 0], [0.3, 0.1, 0.3], helmet, "head"),
+        hitbox("Face", [0, 0.01, 0], [0.26, 0.28, 0.26], "head", "SphereCollider"),
+        hitbox("Helmet", [0, 0.14, 0], [0.3, 0.1, 0.3], "head"),
     ])
-    spine = joint(SPINE, [box("Torso", [0, 0.3, 0], [0.46, 0.56, 0.26], uniform, "body"),
+    spine = joint(SPINE, [hitbox("Torso", [0, 0.3, 0], [0.46, 0.56, 0.26], "body"),
                           head, arm(ARM_L), arm(ARM_R)])
     # The torso comes first among the "body" parts, for whoever looks for one to aim at.
-    hips = joint(HIPS, [spine, box("Pelvis", [0, 0, 0], [0.34, 0.18, 0.22], trousers, "body"),
+    hips = joint(HIPS, [spine, hitbox("Pelvis", [0, 0, 0], [0.34, 0.18, 0.22], "body"),
                         leg(LEG_L), leg(LEG_R)])
-    return {"id": MODEL, "name": "Model", "components": model_components, "children": [hips]}
+    skin = {"type": "SkinnedMeshRenderer", "model": "soldier",
+            "material": {"texture": f"{kind}_palette"}}
+    return {"id": MODEL, "name": "Model", "components": model_components + [skin],
+            "children": [hips]}
 
 
 def health_bar():
@@ -724,7 +777,7 @@ def clip_soldier_parts(para):
 
 
 def soldier_template(kind):
-    name, uniform, trousers, helmet = KINDS[kind]
+    name = KINDS[kind][0]
     model = [{"type": "Animator", "controller": "soldier_patrol"}]
     extra = []
     anim = ref(MODEL)
@@ -761,7 +814,7 @@ def soldier_template(kind):
     clip_animated = kind in ("soldier_clip", "soldier_paratrooper")
     return {
         "name": name, "tag": "enemy_soldier", "components": comps,
-        "children": [rig(uniform, trousers, helmet, model), health_bar(),
+        "children": [rig(kind, model), health_bar(),
                      arrow_marker(not clip_animated)] + extra,
     }
 
@@ -839,8 +892,10 @@ def outputs():
         templates / "enemy_rocket.json": enemy_rocket(),
         templates / "watch_tower.json": watch_tower(),
     }
+    check_kind_colours()
     for kind in KINDS:
         files[templates / f"{kind}.json"] = soldier_template(kind)
+        files[CONTENT / "pictures" / f"{kind}_palette.png"] = palette_picture(kind)
     return files
 
 

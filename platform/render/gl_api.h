@@ -50,6 +50,10 @@ namespace engine::gl {
     X(void, BindBuffer, (GLenum target, GLuint buffer))                                         \
     X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))       \
     X(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data)) \
+    X(void, BindBufferRange,                                                                    \
+      (GLenum target, GLuint index, GLuint buffer, GLintptr offset, GLsizeiptr size))           \
+    X(GLuint, GetUniformBlockIndex, (GLuint program, const GLchar* name))                       \
+    X(void, UniformBlockBinding, (GLuint program, GLuint block, GLuint binding))                \
     X(void, GenVertexArrays, (GLsizei n, GLuint * arrays))                                      \
     X(void, DeleteVertexArrays, (GLsizei n, const GLuint* arrays))                              \
     X(void, BindVertexArray, (GLuint array))                                                    \

@@ -180,12 +180,22 @@ struct Frame {
         gl::Enable(GL_CULL_FACE);
         gl::Enable(GL_POLYGON_OFFSET_FILL);
         gl::PolygonOffset(1.5f, 2.0f);
-        g.use_program(g.shadow.id);
-        gl::UniformMatrix4fv(g.shadow.view_proj, 1, GL_FALSE, light_vp.m);
+        for (const ShadowProgram* sp : {&g.skinned_shadow, &g.shadow}) {
+            g.use_program(sp->id);
+            gl::UniformMatrix4fv(sp->view_proj, 1, GL_FALSE, light_vp.m);
+        }
         const auto& inst = g.queue.instances();
         g.instances.upload(inst.data(), inst.size() * sizeof(MeshInstance));
+        g.upload_skin_rows();
         for (const MeshBatch& b : g.queue.opaque()) {
             GpuMesh* m = g.gpu_mesh(b.mesh);
+            if (b.joints) {
+                g.use_program(g.skinned_shadow.id);
+                gl::Uniform1i(g.skinned_shadow.joint_count, static_cast<GLint>(b.joints));
+                g.bind_skin_rows(b);
+            } else {
+                g.use_program(g.shadow.id);
+            }
             g.bind_vao(m->vao);
             g.point_instances(b.first);
             gl::DrawElementsInstanced(GL_TRIANGLES, m->index_count, GL_UNSIGNED_INT, nullptr,
@@ -235,6 +245,13 @@ struct Frame {
     void draw_meshes(const std::vector<MeshBatch>& batches) {
         for (const MeshBatch& b : batches) {
             GpuMesh* m = g.gpu_mesh(b.mesh);
+            if (b.joints) {
+                g.use_program(g.skinned.id);
+                gl::Uniform1i(g.skinned.joint_count, static_cast<GLint>(b.joints));
+                g.bind_skin_rows(b);
+            } else {
+                g.use_program(g.mesh.id);
+            }
             g.bind_vao(m->vao);
             g.point_instances(b.first);
             g.bind_texture(g.texture_id(b.texture, true), g.sampler_repeat);
@@ -317,21 +334,31 @@ struct Frame {
         const auto& inst = g.queue.instances();
         if (!inst.empty()) {
             g.instances.upload(inst.data(), inst.size() * sizeof(MeshInstance));
-            g.use_program(g.mesh.id);
-            gl::UniformMatrix4fv(g.mesh.view_proj, 1, GL_FALSE, vp.m);
-            gl::Uniform3f(g.mesh.eye, lens.position.x, lens.position.y, lens.position.z);
-            gl::Uniform3f(g.mesh.light_dir, light.light_dir.x, light.light_dir.y,
-                          light.light_dir.z);
-            gl::Uniform3f(g.mesh.light_color, light.light_color.x, light.light_color.y,
-                          light.light_color.z);
-            gl::Uniform3f(g.mesh.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
-            gl::Uniform4f(g.mesh.fog_color, light.fog_color[0], light.fog_color[1],
-                          light.fog_color[2], light.fog_color[3]);
-            gl::Uniform4f(g.mesh.fog_params, light.fog_params[0], light.fog_params[1],
-                          light.fog_params[2], light.fog_params[3]);
-            gl::Uniform4f(g.mesh.shadow_params, light.shadow_params[0], light.shadow_params[1],
-                          light.shadow_params[2], light.shadow_params[3]);
-            gl::UniformMatrix4fv(g.mesh.shadow_matrix, 1, GL_FALSE, light.shadow_matrix.m);
+            g.upload_skin_rows();
+            // The skinned program only when a skinned mesh is in view.
+            bool skinned = false;
+            for (const auto* list : {&g.queue.opaque(), &g.queue.transparent()}) {
+                for (const MeshBatch& b : *list)
+                    skinned = skinned || b.joints > 0;
+            }
+            for (const MeshProgram* mp : {&g.skinned, &g.mesh}) {
+                if (mp == &g.skinned && !skinned) continue;
+                g.use_program(mp->id);
+                gl::UniformMatrix4fv(mp->view_proj, 1, GL_FALSE, vp.m);
+                gl::Uniform3f(mp->eye, lens.position.x, lens.position.y, lens.position.z);
+                gl::Uniform3f(mp->light_dir, light.light_dir.x, light.light_dir.y,
+                              light.light_dir.z);
+                gl::Uniform3f(mp->light_color, light.light_color.x, light.light_color.y,
+                              light.light_color.z);
+                gl::Uniform3f(mp->ambient, light.ambient.x, light.ambient.y, light.ambient.z);
+                gl::Uniform4f(mp->fog_color, light.fog_color[0], light.fog_color[1],
+                              light.fog_color[2], light.fog_color[3]);
+                gl::Uniform4f(mp->fog_params, light.fog_params[0], light.fog_params[1],
+                              light.fog_params[2], light.fog_params[3]);
+                gl::Uniform4f(mp->shadow_params, light.shadow_params[0], light.shadow_params[1],
+                              light.shadow_params[2], light.shadow_params[3]);
+                gl::UniformMatrix4fv(mp->shadow_matrix, 1, GL_FALSE, light.shadow_matrix.m);
+            }
             gl::ActiveTexture(GL_TEXTURE1);
             gl::BindTexture(GL_TEXTURE_2D, g.shadow_depth);
             gl::ActiveTexture(GL_TEXTURE0);

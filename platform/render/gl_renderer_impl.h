@@ -16,6 +16,7 @@ namespace engine {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint skin_vbo = 0;  // joints, weights and colours of a skinned mesh
     GLsizei index_count = 0;
     std::weak_ptr<const MeshData> owner;
     bool tracked = false;  // owner was a shared mesh (else it is kept for the run)
@@ -25,10 +26,12 @@ struct MeshProgram {
     GLuint id = 0;
     GLint view_proj, texture, shadow_map, shadow_matrix, shadow_params, light_dir, light_color,
         ambient, eye, fog_color, fog_params;
+    GLint joint_count = -1;  // skinned programs
 };
 struct ShadowProgram {
     GLuint id = 0;
     GLint view_proj;
+    GLint joint_count = -1;
 };
 struct SkyProgram {
     GLuint id = 0;
@@ -57,7 +60,9 @@ struct GlRenderer::Impl {
     RenderStats* stats = nullptr;
 
     MeshProgram mesh;
+    MeshProgram skinned;
     ShadowProgram shadow;
+    ShadowProgram skinned_shadow;
     SkyProgram sky;
     BillboardProgram billboard;
     CanvasProgram canvas;
@@ -67,6 +72,7 @@ struct GlRenderer::Impl {
     StreamBuffer effect_instances{0, GL_ARRAY_BUFFER, 0};
     StreamBuffer canvas_vertices{0, GL_ARRAY_BUFFER, 0};
     StreamBuffer canvas_indices{0, GL_ELEMENT_ARRAY_BUFFER, 0};
+    StreamBuffer skin_rows{0, GL_UNIFORM_BUFFER, 0};
     GLuint quad_vbo = 0, billboard_vao = 0, empty_vao = 0, canvas_vao = 0;
     GLuint sampler_repeat = 0, sampler_clamp = 0, sampler_sky = 0, sampler_shadow = 0;
     Texture white;
@@ -99,6 +105,10 @@ struct GlRenderer::Impl {
     void bind_vao(GLuint vao);
     void bind_texture(GLuint tex, GLuint sampler);
     void point_instances(std::uint32_t first);
+    // Uploads the queue's skin rows for the batches about to draw.
+    void upload_skin_rows();
+    // Binds a skinned batch's rows to the Joints block.
+    void bind_skin_rows(const MeshBatch& b);
 };
 
 // Texture slots hand their GPU ids back through here (any thread); each live renderer

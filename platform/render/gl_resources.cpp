@@ -67,26 +67,42 @@ void StreamBuffer::upload(const void* data, std::size_t bytes) {
 bool GlRenderer::Impl::init(std::string& error) {
     context = g_next_context.fetch_add(1);
     mesh.id = build_program(profile, kMeshShader, "mesh", error);
-    shadow.id = mesh.id ? build_program(profile, kShadowShader, "shadow", error) : 0;
+    skinned.id = mesh.id ? build_program(profile, kSkinnedMeshShader, "skinned mesh", error) : 0;
+    skinned_shadow.id =
+        skinned.id ? build_program(profile, kSkinnedShadowShader, "skinned shadow", error) : 0;
+    shadow.id = skinned_shadow.id ? build_program(profile, kShadowShader, "shadow", error) : 0;
     sky.id = shadow.id ? build_program(profile, kSkyShader, "sky", error) : 0;
     billboard.id = sky.id ? build_program(profile, kBillboardShader, "effect", error) : 0;
     canvas.id = billboard.id ? build_program(profile, kCanvasShader, "canvas", error) : 0;
     if (!canvas.id) return false;
 
-    GLuint p = mesh.id;
-    mesh.view_proj = uniform(p, "u_view_proj");
-    mesh.texture = uniform(p, "u_texture");
-    mesh.shadow_map = uniform(p, "u_shadow_map");
-    mesh.shadow_matrix = uniform(p, "u_shadow_matrix");
-    mesh.shadow_params = uniform(p, "u_shadow_params");
-    mesh.light_dir = uniform(p, "u_light_dir");
-    mesh.light_color = uniform(p, "u_light_color");
-    mesh.ambient = uniform(p, "u_ambient");
-    mesh.eye = uniform(p, "u_eye");
-    mesh.fog_color = uniform(p, "u_fog_color");
-    mesh.fog_params = uniform(p, "u_fog_params");
+    for (MeshProgram* mp : {&mesh, &skinned}) {
+        const GLuint p = mp->id;
+        mp->view_proj = uniform(p, "u_view_proj");
+        mp->texture = uniform(p, "u_texture");
+        mp->shadow_map = uniform(p, "u_shadow_map");
+        mp->shadow_matrix = uniform(p, "u_shadow_matrix");
+        mp->shadow_params = uniform(p, "u_shadow_params");
+        mp->light_dir = uniform(p, "u_light_dir");
+        mp->light_color = uniform(p, "u_light_color");
+        mp->ambient = uniform(p, "u_ambient");
+        mp->eye = uniform(p, "u_eye");
+        mp->fog_color = uniform(p, "u_fog_color");
+        mp->fog_params = uniform(p, "u_fog_params");
+        mp->joint_count = uniform(p, "u_joint_count");
+    }
     shadow.view_proj = uniform(shadow.id, "u_view_proj");
-    p = sky.id;
+    skinned_shadow.view_proj = uniform(skinned_shadow.id, "u_view_proj");
+    skinned_shadow.joint_count = uniform(skinned_shadow.id, "u_joint_count");
+    // Both skinned programs read their joints from binding 0.
+    for (GLuint prog : {skinned.id, skinned_shadow.id}) {
+        const GLuint block = gl::GetUniformBlockIndex(prog, "Joints");
+        if (block != GL_INVALID_INDEX) gl::UniformBlockBinding(prog, block, 0);
+    }
+    GLint align = 256;
+    gl::GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    queue.set_skin_row_alignment(static_cast<std::uint32_t>(std::max(align, 16) + 15) / 16);
+    GLuint p = sky.id;
     sky.inv_view_proj = uniform(p, "u_inv_view_proj");
     sky.turn = uniform(p, "u_turn");
     sky.textured = uniform(p, "u_textured");
@@ -110,9 +126,11 @@ bool GlRenderer::Impl::init(std::string& error) {
     canvas.texture = uniform(canvas.id, "u_texture");
 
     // Samplers read unit 0 (pictures) and unit 1 (the shadow map).
-    gl::UseProgram(mesh.id);
-    gl::Uniform1i(mesh.texture, 0);
-    gl::Uniform1i(mesh.shadow_map, 1);
+    for (const MeshProgram* mp : {&mesh, &skinned}) {
+        gl::UseProgram(mp->id);
+        gl::Uniform1i(mp->texture, 0);
+        gl::Uniform1i(mp->shadow_map, 1);
+    }
     for (GLuint prog : {sky.id, billboard.id, canvas.id}) {
         gl::UseProgram(prog);
         gl::Uniform1i(uniform(prog, "u_texture"), 0);
@@ -124,8 +142,9 @@ bool GlRenderer::Impl::init(std::string& error) {
     sampler_clamp = make_sampler(GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_LINEAR);
     sampler_sky = make_sampler(GL_REPEAT, GL_CLAMP_TO_EDGE, GL_LINEAR);
 
-    GLuint buffers[5];
-    gl::GenBuffers(5, buffers);
+    GLuint buffers[6];
+    gl::GenBuffers(6, buffers);
+    skin_rows.id = buffers[5];
     instances.id = buffers[0];
     effect_instances.id = buffers[1];
     canvas_vertices.id = buffers[2];
@@ -180,20 +199,22 @@ void GlRenderer::Impl::shutdown() {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
         gl::DeleteBuffers(1, &m.ibo);
+        if (m.skin_vbo) gl::DeleteBuffers(1, &m.skin_vbo);
     }
     meshes.clear();
     // Textures still alive keep ids of this context; their slots name it, so a later
     // renderer uploads its own copies instead of using these.
-    GLuint buffers[5] = {instances.id, effect_instances.id, canvas_vertices.id, canvas_indices.id,
-                         quad_vbo};
-    gl::DeleteBuffers(5, buffers);
+    GLuint buffers[6] = {instances.id, effect_instances.id, canvas_vertices.id, canvas_indices.id,
+                         quad_vbo,     skin_rows.id};
+    gl::DeleteBuffers(6, buffers);
     GLuint vaos[3] = {billboard_vao, empty_vao, canvas_vao};
     gl::DeleteVertexArrays(3, vaos);
     GLuint samplers[3] = {sampler_repeat, sampler_clamp, sampler_sky};
     gl::DeleteSamplers(3, samplers);
     if (shadow_fbo) gl::DeleteFramebuffers(1, &shadow_fbo);
     if (shadow_depth) gl::DeleteTextures(1, &shadow_depth);
-    for (GLuint p : {mesh.id, shadow.id, sky.id, billboard.id, canvas.id}) {
+    for (GLuint p :
+         {mesh.id, skinned.id, shadow.id, skinned_shadow.id, sky.id, billboard.id, canvas.id}) {
         if (p) gl::DeleteProgram(p);
     }
 }
@@ -222,12 +243,39 @@ GpuMesh* GlRenderer::Impl::gpu_mesh(const MeshData* m) {
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
                    static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)),
                    m->indices.data(), GL_STATIC_DRAW);
+    if (m->skin && m->skin->vertices.size() == m->vertices.size()) {
+        gl::GenBuffers(1, &g.skin_vbo);
+        gl::BindBuffer(GL_ARRAY_BUFFER, g.skin_vbo);
+        gl::BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(m->skin->vertices.size() * sizeof(SkinVertex)),
+                       m->skin->vertices.data(), GL_STATIC_DRAW);
+        for (GLuint a = 10; a <= 12; ++a)
+            gl::EnableVertexAttribArray(a);
+        // Joint numbers as they are, weights and colours as 0..1.
+        gl::VertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), offset(0));
+        gl::VertexAttribPointer(11, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SkinVertex), offset(4));
+        gl::VertexAttribPointer(12, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SkinVertex), offset(8));
+    }
     for (GLuint a = 3; a <= 9; ++a) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribDivisor(a, 1);
     }
     point_instances(0);
     return &meshes.emplace(m->serial, g).first->second;
+}
+
+void GlRenderer::Impl::upload_skin_rows() {
+    const auto& rows = queue.skin_rows();
+    if (rows.empty()) return;
+    // The last batch binds a whole block from its first row, so the store reaches past it.
+    const std::size_t need = rows.size() * sizeof(float) + kSkinRowsPerDraw * 16;
+    skin_rows.capacity = std::max(skin_rows.capacity, need);
+    skin_rows.upload(rows.data(), rows.size() * sizeof(float));
+}
+
+void GlRenderer::Impl::bind_skin_rows(const MeshBatch& b) {
+    gl::BindBufferRange(GL_UNIFORM_BUFFER, 0, skin_rows.id, static_cast<GLintptr>(b.first_row) * 16,
+                        static_cast<GLsizeiptr>(kSkinRowsPerDraw) * 16);
 }
 
 void GlRenderer::Impl::point_instances(std::uint32_t first) {
@@ -246,6 +294,7 @@ void GlRenderer::Impl::sweep_meshes() {
             gl::DeleteVertexArrays(1, &it->second.vao);
             gl::DeleteBuffers(1, &it->second.vbo);
             gl::DeleteBuffers(1, &it->second.ibo);
+            if (it->second.skin_vbo) gl::DeleteBuffers(1, &it->second.skin_vbo);
             it = meshes.erase(it);
         } else {
             ++it;

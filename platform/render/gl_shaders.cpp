@@ -61,6 +61,83 @@ void main() {
 }
 )";
 
+// Skinned meshes: each vertex blends up to four joints' matrices, read from the Joints block
+// (three rows of an affine matrix a joint, the draw's instances one after another), into the
+// object's space; the instance's model matrix takes it on from there as for a rigid mesh.
+const char* const kSkinChunk = R"(
+layout(location = 10) in vec4 a_joints;
+layout(location = 11) in vec4 a_weights;
+layout(location = 12) in vec4 a_vertex_color;
+layout(std140) uniform Joints { vec4 u_joint_rows[1024]; };
+uniform int u_joint_count;
+void skin_rows(out vec4 r0, out vec4 r1, out vec4 r2) {
+    int base = gl_InstanceID * u_joint_count;
+    r0 = vec4(0.0);
+    r1 = vec4(0.0);
+    r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        float w = a_weights[k];
+        if (w <= 0.0) continue;
+        int j = (base + int(a_joints[k] + 0.5)) * 3;
+        r0 += u_joint_rows[j] * w;
+        r1 += u_joint_rows[j + 1] * w;
+        r2 += u_joint_rows[j + 2] * w;
+    }
+}
+)";
+
+const char* const kSkinnedMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+layout(location = 7) in vec4 a_color;
+layout(location = 8) in vec4 a_emission;
+layout(location = 9) in vec4 a_uv_transform;
+uniform mat4 u_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_emission;
+void main() {
+    vec4 r0, r1, r2;
+    skin_rows(r0, r1, r2);
+    vec4 p = vec4(a_position, 1.0);
+    vec3 skinned = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 n = vec3(dot(r0.xyz, a_normal), dot(r1.xyz, a_normal), dot(r2.xyz, a_normal));
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec4 world = model * vec4(skinned, 1.0);
+    mat3 m = mat3(model);
+    vec3 inv_sq = vec3(1.0 / dot(m[0], m[0]), 1.0 / dot(m[1], m[1]), 1.0 / dot(m[2], m[2]));
+    v_normal = m * (n * inv_sq);
+    v_world = world.xyz;
+    v_uv = a_uv * a_uv_transform.xy + a_uv_transform.zw;
+    v_color = a_color * a_vertex_color;
+    v_emission = a_emission;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kSkinnedShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+uniform mat4 u_view_proj;
+void main() {
+    vec4 r0, r1, r2;
+    skin_rows(r0, r1, r2);
+    vec4 p = vec4(a_position, 1.0);
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    gl_Position = u_view_proj * (model * vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0));
+}
+)";
+
 const char* const kMeshFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
@@ -260,6 +337,8 @@ GLuint compile(GLenum type, const std::vector<const char*>& parts, const char* n
 }  // namespace
 
 const ShaderText kMeshShader{kMeshVertex, kMeshFragment};
+const ShaderText kSkinnedMeshShader{kSkinnedMeshVertex, kMeshFragment, kSkinChunk};
+const ShaderText kSkinnedShadowShader{kSkinnedShadowVertex, kShadowFragment, kSkinChunk};
 const ShaderText kShadowShader{kShadowVertex, kShadowFragment};
 const ShaderText kSkyShader{kSkyVertex, kSkyFragment};
 const ShaderText kBillboardShader{kBillboardVertex, kBillboardFragment};
@@ -268,7 +347,10 @@ const ShaderText kCanvasShader{kCanvasVertex, kCanvasFragment};
 GLuint build_program(GlProfile profile, const ShaderText& text, const char* name,
                      std::string& error) {
     const char* header = profile == GlProfile::Es3 ? kEsHeader : kCoreHeader;
-    GLuint vs = compile(GL_VERTEX_SHADER, {header, text.vertex}, name, error);
+    std::vector<const char*> vertex{header};
+    if (text.vertex_chunk) vertex.push_back(text.vertex_chunk);
+    vertex.push_back(text.vertex);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, error);
     if (!vs) return 0;
     GLuint fs = compile(GL_FRAGMENT_SHADER, {header, kFogChunk, text.fragment}, name, error);
     if (!fs) {

@@ -24,10 +24,30 @@ struct MeshVertex {
 };
 static_assert(sizeof(MeshVertex) == 32, "vertices are uploaded as they are");
 
+// What a skinned mesh adds to each vertex: up to four joints (indices into MeshSkin's lists)
+// and their weights in 255ths, summing to 255.
+struct SkinVertex {
+    std::uint8_t joints[4];
+    std::uint8_t weights[4];
+    std::uint8_t color[4];  // the part's colour (white where the mesh has none)
+};
+static_assert(sizeof(SkinVertex) == 12, "uploaded as it is");
+
+// The joints a skinned mesh hangs from. Joint i is the object at joint_paths[i] under the
+// object that draws the mesh; inverse_bind[i] takes a vertex from the mesh's space to that
+// joint's at the pose the mesh was modelled in.
+struct MeshSkin {
+    static constexpr std::size_t kMaxJoints = 64;
+    std::vector<std::string> joint_paths;
+    std::vector<Mat4> inverse_bind;
+    std::vector<SkinVertex> vertices;  // one per MeshData vertex
+};
+
 struct MeshData : std::enable_shared_from_this<MeshData> {
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::shared_ptr<const MeshSkin> skin;  // null for a rigid mesh
     Vec3 bounds_min;
     Vec3 bounds_max;
     std::uint64_t serial = 0;  // unique per finished mesh; the renderer's cache key

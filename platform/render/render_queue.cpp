@@ -7,6 +7,7 @@
 #include "platform/render/billboard_effect.h"
 #include "platform/render/image_io.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -46,6 +47,39 @@ void RenderQueue::collect(World& world) {
         it.layer_bit = 1u << (r->game_object().layer() & 31);
         it.cast_shadows = r->cast_shadows;
         it.transparent = mat.transparent;
+        it.joints = 0;
+        it.rows = 0;
+        items_.push_back(it);
+    });
+    frame_rows_.clear();
+    world.for_each_of_type(type_of<SkinnedMeshRenderer>(), false, [&](Component* c) {
+        if (!c->enabled()) return;
+        auto* r = static_cast<SkinnedMeshRenderer*>(c);
+        const MeshData* mesh = r->mesh_data();
+        if (!mesh || mesh->indices.empty() || !mesh->skin) return;
+        const auto joints = static_cast<std::uint32_t>(r->joint_count());
+        if (joints == 0 || joints * 3 > kSkinRowsPerDraw) return;
+        Item it;
+        const Mat4 m = r->transform().local_to_world();
+        if (!r->world_bounds(m, it.center, it.radius)) return;
+        std::memcpy(it.instance.model, m.m, sizeof m.m);
+        const Material& mat = r->material;
+        put(it.instance.color, mat.color);
+        put(it.instance.emission, mat.emission);
+        it.instance.emission[3] = r->receive_shadows ? 1.0f : 0.0f;
+        it.instance.uv_transform[0] = mat.tiling.x;
+        it.instance.uv_transform[1] = mat.tiling.y;
+        it.instance.uv_transform[2] = mat.offset.x;
+        it.instance.uv_transform[3] = mat.offset.y;
+        it.mesh = mesh;
+        it.texture = r->resolved_texture();
+        it.layer_bit = 1u << (r->game_object().layer() & 31);
+        it.cast_shadows = r->cast_shadows;
+        it.transparent = mat.transparent;
+        it.joints = joints;
+        it.rows = static_cast<std::uint32_t>(frame_rows_.size() / 4);
+        frame_rows_.resize(frame_rows_.size() + joints * 12);
+        r->joint_rows(frame_rows_.data() + static_cast<std::size_t>(it.rows) * 4);
         items_.push_back(it);
     });
     world.for_each_of_type(type_of<BillboardEffect>(), false, [&](Component* c) {
@@ -74,18 +108,33 @@ void RenderQueue::collect(World& world) {
     });
 }
 
-void RenderQueue::emit(std::vector<MeshBatch>& out, std::uint32_t item) {
+void RenderQueue::emit(std::vector<MeshBatch>& out, std::uint32_t item, const Texture* texture) {
     const Item& it = items_[item];
     const auto at = static_cast<std::uint32_t>(instances_.size());
     instances_.push_back(it.instance);
+    const std::uint32_t rows = it.joints * 3;
+    auto add_rows = [&] {
+        const float* src = frame_rows_.data() + static_cast<std::size_t>(it.rows) * 4;
+        view_rows_.insert(view_rows_.end(), src, src + static_cast<std::size_t>(rows) * 4);
+    };
     if (!out.empty()) {
         MeshBatch& last = out.back();
-        if (last.mesh == it.mesh && last.texture == it.texture && last.first + last.count == at) {
+        if (last.mesh == it.mesh && last.texture == texture && last.first + last.count == at &&
+            last.joints == it.joints && (last.count + 1) * rows <= kSkinRowsPerDraw) {
             ++last.count;
+            if (rows) add_rows();
             return;
         }
     }
-    out.push_back({it.mesh, it.texture, at, 1});
+    std::uint32_t first_row = 0;
+    if (rows) {
+        // Each batch's rows start where the GPU can bind them.
+        const auto used = static_cast<std::uint32_t>(view_rows_.size() / 4);
+        first_row = (used + row_align_ - 1) / row_align_ * row_align_;
+        view_rows_.resize(static_cast<std::size_t>(first_row) * 4);
+        add_rows();
+    }
+    out.push_back({it.mesh, texture, at, 1, it.joints, first_row});
 }
 
 void RenderQueue::build_view(const QueueView& view) {
@@ -117,10 +166,11 @@ void RenderQueue::build_view(const QueueView& view) {
     instances_.clear();
     opaque_.clear();
     transparent_.clear();
+    view_rows_.clear();
     for (std::uint32_t i : order_)
-        emit(opaque_, i);
+        emit(opaque_, i, items_[i].texture);
     for (const Sorted& s : sorted_)
-        emit(transparent_, s.index);
+        emit(transparent_, s.index, items_[s.index].texture);
 
     sorted_.clear();
     for (std::uint32_t i = 0; i < effects_.size(); ++i) {
@@ -169,16 +219,9 @@ void RenderQueue::build_shadow_casters(const Mat4& light_view_proj) {
     instances_.clear();
     opaque_.clear();
     transparent_.clear();
-    for (std::uint32_t i : order_) {
-        const Item& it = items_[i];
-        const auto at = static_cast<std::uint32_t>(instances_.size());
-        instances_.push_back(it.instance);
-        if (!opaque_.empty() && opaque_.back().mesh == it.mesh) {
-            ++opaque_.back().count;
-        } else {
-            opaque_.push_back({it.mesh, nullptr, at, 1});
-        }
-    }
+    view_rows_.clear();
+    for (std::uint32_t i : order_)
+        emit(opaque_, i, nullptr);
 }
 
 }  // namespace engine

@@ -30,7 +30,14 @@ struct MeshBatch {
     const Texture* texture;  // nullptr: plain colour
     std::uint32_t first;     // into instances()
     std::uint32_t count;
+    // A skinned mesh: joints an instance, and the batch's first row in skin_rows() (three
+    // rows a joint, the instances' joints one after another). 0 joints: a rigid mesh.
+    std::uint32_t joints = 0;
+    std::uint32_t first_row = 0;
 };
+
+// The most skin rows one draw reads (a 16 KiB uniform block, what every GLES 3 GPU takes).
+inline constexpr std::uint32_t kSkinRowsPerDraw = 1024;
 
 struct BillboardInstance {
     float position_size[4];  // world position, edge length
@@ -69,6 +76,10 @@ class RenderQueue {
     const std::vector<MeshBatch>& transparent() const { return transparent_; }
     const std::vector<BillboardInstance>& billboards() const { return billboards_; }
     const std::vector<BillboardBatch>& billboard_batches() const { return billboard_batches_; }
+    // Skinning rows of the last view or shadow pass, four floats a row.
+    const std::vector<float>& skin_rows() const { return view_rows_; }
+    // Where a batch's rows may start, in rows (the GPU's uniform buffer offset alignment).
+    void set_skin_row_alignment(std::uint32_t rows) { row_align_ = rows ? rows : 1; }
 
   private:
     struct Item {
@@ -80,6 +91,8 @@ class RenderQueue {
         std::uint32_t layer_bit;
         bool cast_shadows;
         bool transparent;
+        std::uint32_t joints;  // 0: rigid
+        std::uint32_t rows;    // into frame_rows_ (floats / 4)
     };
     struct Effect {
         const Texture* texture;
@@ -91,7 +104,7 @@ class RenderQueue {
         float key;
         std::uint32_t index;
     };
-    void emit(std::vector<MeshBatch>& out, std::uint32_t item);
+    void emit(std::vector<MeshBatch>& out, std::uint32_t item, const Texture* texture);
 
     std::vector<Item> items_;
     std::vector<Effect> effects_;
@@ -102,6 +115,9 @@ class RenderQueue {
     std::vector<MeshBatch> transparent_;
     std::vector<BillboardInstance> billboards_;
     std::vector<BillboardBatch> billboard_batches_;
+    std::vector<float> frame_rows_;  // every skinned item's rows, gathered in collect()
+    std::vector<float> view_rows_;   // in batch order, each batch aligned
+    std::uint32_t row_align_ = 16;
 };
 
 }  // namespace engine
