@@ -199,7 +199,8 @@ def main_menu_parts(first):
                                                                   image("#ffffff", True)]},
                       {"id": name, "name": "GameName", "components": [rect((0.5, 0), (0, 34), (160, 36), (0.5, 0)),
                                                                       text("", 20)]},
-                      {"name": "AdMark", "components": [rect((0, 0), (6, 6), (150, 24), (0, 0)),
+                      # The mark ends short of the "i" in the corner, read either way.
+                      {"name": "AdMark", "components": [rect((0, 0), (6, 6), (128, 24), (0, 0)),
                                                         *words("SPONSORED", 14, "left", GOLD)]},
                       info_button]}
     new_games = {"id": first + 5, "name": "TopNewGames",

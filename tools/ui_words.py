@@ -52,6 +52,7 @@ WORDS = {
     # The weapon selection.
     "EQUIP": "تجهيز",
     "EQUIPPED": "مجهزة",
+    "LOCKED": "مقفلة",
     "UPGRADE": "تطوير",
     "NEXT": "التالي",
     "DAMAGE": "الضرر",
@@ -62,6 +63,8 @@ WORDS = {
     "BOLT-ACTION": "بندقية ترباس",
     "SEMI-AUTOMATIC": "نصف آلية",
     "NOT ENOUGH COINS": "العملات لا تكفي",
+    "SUBTITLES": "الترجمة",
+    "Win levels to earn more": "اربح المراحل لتكسب المزيد",
     # The rifles' names (content/economy.json).
     "SCOUT": "الكشاف",
     "HUNTER": "الصياد",
@@ -124,6 +127,45 @@ WORDS = {
     "Privacy": "الخصوصية",
     "SUBMIT": "إرسال",
 }
+
+# The radio lines' captions (the subtitles under the English voices, tools/audio_layout.py
+# VOICE_LINES), which the game writes into the caption box itself.
+RADIO = {
+    "Area is clear. No hostiles left.": "المنطقة آمنة. لم يبق أي عدو.",
+    "One hostile left.": "بقي عدو واحد.",
+    "Two hostiles left.": "بقي عدوان.",
+    "Three hostiles left.": "بقي ثلاثة أعداء.",
+    "Four hostiles left.": "بقي أربعة أعداء.",
+    "Five hostiles left.": "بقي خمسة أعداء.",
+    "One shot, one kill.": "طلقة واحدة، قتيل واحد.",
+    "Beautiful shot, sniper!": "طلقة رائعة أيها القناص!",
+    "That was the last one. Clean kill.": "كان ذلك آخرهم. إصابة نظيفة.",
+    "Head shot!": "إصابة في الرأس!",
+    "Enemies in the valley. Kill them all.": "أعداء في الوادي. اقض عليهم جميعا.",
+    "Sniper, take them all out. No one gets through.":
+        "أيها القناص، اقض عليهم جميعا. لا تدع أحدا يمر.",
+    "You lost this one, soldier.": "خسرت هذه المرة أيها الجندي.",
+    "Mission accomplished. Good work, sniper.": "أنجزت المهمة. عمل جيد أيها القناص.",
+    "Area secured. Mission accomplished.": "تم تأمين المنطقة. أنجزت المهمة.",
+    "Open fire!": "أطلقوا النار!",
+    "Command, this is Eagle One. Holding position.": "القيادة، هنا النسر واحد. نحافظ على الموقع.",
+    "Air support inbound. Keep your head down.": "الدعم الجوي قادم. أبق رأسك منخفضا.",
+    "Aim for the head.": "صوب نحو الرأس.",
+    "Try again, soldier.": "حاول مجددا أيها الجندي.",
+    "Pull back. Try some other time.": "انسحب. حاول في وقت آخر.",
+    "We are under heavy fire!": "نحن تحت نيران كثيفة!",
+    "You are not good enough yet.": "لست جيدا بما يكفي بعد.",
+    "Maybe you are not fit for this job.": "ربما لست مناسبا لهذه المهمة.",
+    "Man down! Find that sniper!": "سقط رجل! اعثروا على ذلك القناص!",
+    "Sniper in the hills! Take cover!": "قناص في التلال! احتموا!",
+    "Mission failed. Fall back.": "فشلت المهمة. تراجع.",
+    "We lost the valley. Mission failed.": "خسرنا الوادي. فشلت المهمة.",
+    "There he is! I see him!": "ها هو! أراه!",
+    "More hostiles coming in.": "المزيد من الأعداء قادمون.",
+    "New wave on the ridge. Stay sharp.": "موجة جديدة على التلة. ابق متيقظا.",
+    "Enemy reinforcements approaching.": "تعزيزات العدو تقترب.",
+}
+WORDS.update(RADIO)
 
 # A pack's units by count, one and several.
 UNITS = {

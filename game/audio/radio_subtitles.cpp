@@ -2,6 +2,7 @@
 
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
+#include "game/menus/ui_words.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
@@ -56,7 +57,7 @@ void radio_subtitles::line_started(const engine::AudioClip& clip) {
     if (words.empty()) return;
     engine::GameObject* text = caption_text.get();
     if (auto* t = text != nullptr ? text->get_component<engine::Text>() : nullptr)
-        t->set_text(words);
+        t->set_text(ui_word(world(), words));  // the captions follow the interface's language
     if (engine::GameObject* box = caption_box.get()) box->set_active(true);
     showing_ = true;
     hide_at_ = world().time().unscaled_time + clip.length();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/radio_subtitles.h"
 #include "game/bot/shooting_bot.h"
 #include "game/menus/menu_labels.h"
 #include "game/menus/ui_words.h"
@@ -63,9 +64,10 @@ class MenuWords : public ShippedScenesTest {
             const engine::GameObject& o = c->game_object();
             if (!c->enabled() || !o.active_in_hierarchy()) return;
             if (o.path().rfind("TestAd", 0) == 0) return;
-            // The makers' other games go by their own names, as this one does; the radio's
-            // subtitles are the words of its voice lines, which are spoken in English.
-            if (o.name() == "GameName" || o.path().find("/RadioSubtitles/") != std::string::npos)
+            // The makers' other games go by their own names, as this one does (the icon ad's
+            // and the pause panel's banner pictures). The radio's subtitles are in Arabic too.
+            if (o.name() == "GameName" ||
+                (o.name() == "Name" && o.path().find("/FixedBanner/") != std::string::npos))
                 return;
             const std::string& s = static_cast<engine::Text*>(c)->text();
             if (has_english(s)) out.push_back(o.path() + ": " + s);
@@ -139,6 +141,13 @@ TEST_F(MenuWords, EveryScreenInArabicHasNoEnglishLeft) {
     expect_all_arabic("level selection");
     tap("MenuCanvas/LevelSelection/RiflesButton");
     expect_all_arabic("rifles");
+    tap("MenuCanvas/Weapon_Selection/MainPage/NextButton");
+    expect_all_arabic("a locked rifle");
+    tap("MenuCanvas/Weapon_Selection/MainPage/Cards/Rifle2/Locked/BuyButton");
+    ASSERT_TRUE(shown("MenuCanvas/Weapon_Selection/NotEnoughCoins"));
+    expect_all_arabic("the rifles' NOT ENOUGH COINS");
+    tap("MenuCanvas/Weapon_Selection/NotEnoughCoins/OkButton");
+    tap("MenuCanvas/Weapon_Selection/MainPage/PrevButton");
     tap("MenuCanvas/Weapon_Selection/MainPage/UpgradeButton");
     expect_all_arabic("upgrades");
     tap("MenuCanvas/Weapon_Selection/UpgradePage/BackButton");
@@ -158,6 +167,8 @@ TEST_F(MenuWords, EveryScreenInArabicHasNoEnglishLeft) {
     expect_all_arabic("start panel");
     tap(game::ShootingBot::kStartButton, 60);
     expect_all_arabic("the level's HUD");
+    tap("InGameGUI/HUDOverlay/PlayPanel/PauseButton");
+    expect_all_arabic("pause panel");
 }
 
 // The miss the shot feedback tells under the crosshair, in the language chosen.
@@ -189,6 +200,19 @@ TEST_F(MenuWords, EveryWordTheGameWritesHasItsArabic) {
         const std::string a(game::ui_word_for(*world, language_changer::kArabic, w));
         EXPECT_NE(a, w);
         EXPECT_FALSE(has_english(a)) << w << ": " << a;
+    }
+    // The radio lines' captions, as the shipped level lists them.
+    use_shipped_content();
+    load("assult_scene");
+    frames(1);
+    auto* captions = world->find_object_of_type<game::radio_subtitles>();
+    ASSERT_NE(captions, nullptr);
+    ASSERT_FALSE(captions->lines.empty());
+    for (const std::string& line : captions->lines) {
+        const std::string words = line.substr(line.find('|') + 1);
+        const std::string a(game::ui_word_for(*world, language_changer::kArabic, words));
+        EXPECT_NE(a, words);
+        EXPECT_FALSE(has_english(a)) << words << ": " << a;
     }
     // English shows the word itself.
     language_changer::language_number = language_changer::kEnglish;
