@@ -472,9 +472,11 @@ engine::GameHooks make_hooks() {
         {"--bot-first-rifle",
          "with --bot --levels K: keep the first rifle, buy no rifle or upgrade (only power-ups)"},
         {"--press-start", "press the level's start button after the first frame"},
-        {"--script FILE", "replay the taps, drags and keys of a JSON list of steps (see README)"},
+        {"--script FILE",
+         "replay the taps, drags and keys of a JSON list of steps (see docs/tools.md)"},
         {"--bot [idle|eyes]",
-         "play the level through the touch controls (idle: only press start; eyes: a player "
+         "play the level through the touch controls (idle: press start and fire one shot; eyes: a "
+         "player "
          "who sees only the drawn picture, in a window); the run ends with the level"},
         {"--levels K",
          "with --bot and no --level: from the first screen through the menu, K "
