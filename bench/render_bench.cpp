@@ -1,6 +1,7 @@
 // Frame cost of the renderer. The scene is a level-sized stand-in: a ground, 300 meshes of
 // four primitives under four materials (two of them pictures), a sun with shadows, the
-// panorama sky with fog, a few effects, and 50 overlay quads at 1280x800. The goal is 60
+// panorama sky with fog, a few effects, and 50 overlay quads at 1280x800; with 24 soldiers
+// in it as they were (box rigs) or as they are (skinned models). The goal is 60
 // frames a second on a phone-class GPU, so the numbers to watch are the draw calls and
 // state changes, which do not depend on this machine (the GPU here is llvmpipe, on the
 // CPU: its milliseconds are an upper bound). "allocs_per_frame" counts our heap use in a
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -22,10 +24,12 @@
 #include "platform/render/canvas.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_surface.h"
+#include "platform/render/gltf_model.h"
 #include "platform/render/image_io.h"
 #include "platform/render/lighting.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_queue.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 
@@ -93,6 +97,71 @@ void build_scene(World& w) {
     }
 }
 
+// A level's soldiers in the field: 24 of three kinds, drawn as the jointed box rigs they
+// were (`skinned` false: twelve boxes and spheres each) or as the skinned soldier model of
+// today. Their right arms swing a little every frame, so the skin changes each frame.
+constexpr int kSoldiers = 24;
+
+GameObject& joint(World& w, GameObject& parent, const char* name, Vec3 at) {
+    GameObject& j = w.create(name);
+    j.set_parent(&parent, false);
+    j.transform().set_local_position(at);
+    return j;
+}
+
+void add_soldiers(World& w, bool skinned) {
+    const char* kinds[3] = {"enemy_soldier", "soldier_patrol", "soldier_tower"};
+    const Color cloth[3] = {
+        {0.3f, 0.33f, 0.13f, 1}, {0.48f, 0.32f, 0.2f, 1}, {0.2f, 0.29f, 0.43f, 1}};
+    for (int i = 0; i < kSoldiers; ++i) {
+        GameObject& model = w.create("Model");
+        model.transform().set_position(
+            {static_cast<float>(i % 8) * 5 - 18, 0, 20 + static_cast<float>(i / 8) * 8});
+        GameObject& hips = joint(w, model, "Hips", {0, 0.95f, 0});
+        GameObject& spine = joint(w, hips, "Spine", {0, 0.08f, 0});
+        GameObject& head = joint(w, spine, "Head", {0, 0.68f, 0});
+        GameObject& arm_l = joint(w, spine, "Arm_L", {-0.3f, 0.55f, 0});
+        GameObject& arm_r = joint(w, spine, "Arm_R", {0.3f, 0.55f, 0});
+        GameObject& leg_l = joint(w, hips, "Leg_L", {-0.12f, -0.05f, 0});
+        GameObject& leg_r = joint(w, hips, "Leg_R", {0.12f, -0.05f, 0});
+        if (skinned) {
+            auto* r = model.add_component<SkinnedMeshRenderer>();
+            r->model = "soldier";
+            r->material.texture = std::string(kinds[i % 3]) + "_palette";
+            continue;
+        }
+        auto part = [&](GameObject& at, PrimitiveType type, Vec3 pos, Vec3 size, Color c) {
+            GameObject& o = w.create("part");
+            o.set_parent(&at, false);
+            o.transform().set_local_position(pos);
+            o.transform().set_local_scale(size);
+            auto* m = o.add_component<MeshRenderer>();
+            m->mesh = type;
+            m->material.color = c;
+        };
+        const Color c = cloth[i % 3], dark{0.17f, 0.17f, 0.17f, 1};
+        part(spine, PrimitiveType::Box, {0, 0.3f, 0}, {0.46f, 0.56f, 0.26f}, c);
+        part(head, PrimitiveType::Sphere, {0, 0.01f, 0}, {0.26f, 0.28f, 0.26f},
+             {0.79f, 0.6f, 0.45f, 1});
+        part(head, PrimitiveType::Box, {0, 0.14f, 0}, {0.3f, 0.1f, 0.3f}, dark);
+        part(arm_l, PrimitiveType::Box, {0, -0.28f, 0}, {0.13f, 0.58f, 0.13f}, c);
+        part(arm_r, PrimitiveType::Box, {0, -0.28f, 0}, {0.13f, 0.58f, 0.13f}, c);
+        part(arm_r, PrimitiveType::Box, {0, -0.67f, 0.04f}, {0.05f, 0.8f, 0.09f}, dark);
+        part(arm_r, PrimitiveType::Box, {0, -0.72f, -0.04f}, {0.04f, 0.06f, 0.12f}, dark);
+        part(hips, PrimitiveType::Box, {0, 0, 0}, {0.34f, 0.18f, 0.22f}, c);
+        part(leg_l, PrimitiveType::Box, {0, -0.45f, 0}, {0.17f, 0.9f, 0.19f}, c);
+        part(leg_r, PrimitiveType::Box, {0, -0.45f, 0}, {0.17f, 0.9f, 0.19f}, c);
+    }
+}
+
+void swing_arms(World& w, int frame) {
+    const float a = -40.0f + 10.0f * std::sin(static_cast<float>(frame) * 0.1f);
+    w.for_each_of_type(type_of<SkinnedMeshRenderer>(), false, [&](Component* c) {
+        if (GameObject* arm = c->game_object().find_child("Hips/Spine/Arm_R"))
+            arm->transform().set_local_rotation(Quat::euler(a, 0, 0));
+    });
+}
+
 void fill_overlay() {
     Canvas& c = overlay_canvas();
     c.clear();
@@ -102,6 +171,8 @@ void fill_overlay() {
     }
 }
 
+// Frame/0: the scene alone; Frame/1: with the soldiers as box rigs; Frame/2: as skinned
+// models.
 void Frame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SurfaceOptions o;
@@ -121,7 +192,9 @@ void Frame(benchmark::State& state) {
     Screen::height = kHeight;
     World w;
     build_scene(w);
+    if (state.range(0) > 0) add_soldiers(w, state.range(0) == 2);
     RenderSystem system(w, *renderer);
+    int frame = 0;
     // Wait for the GPU, so the time is the frame's and not only its submission.
     auto finish = [] { gl::Finish(); };
     for (int i = 0; i < 5; ++i) {  // uploads and caches settle
@@ -134,6 +207,7 @@ void Frame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         fill_overlay();
+        swing_arms(w, ++frame);
         benchalloc::Counter count;
         w.step(1.0f / 60);
         allocs += count.count();
@@ -159,7 +233,7 @@ void Frame(benchmark::State& state) {
     Screen::width = 1280;
     Screen::height = 800;
 }
-BENCHMARK(Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Frame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Gathering, culling, sorting and batching the same scene, without a GPU.
 void Queue(benchmark::State& state) {

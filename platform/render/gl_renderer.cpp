@@ -330,7 +330,8 @@ struct Frame {
             case CameraClearFlags::Nothing:
                 break;
         }
-        g.queue.build_view({vp, lens.position, static_cast<std::uint32_t>(cam.culling_mask)});
+        g.queue.build_view(
+            {vp, lens.position, static_cast<std::uint32_t>(cam.culling_mask), proj.m[5]});
         const auto& inst = g.queue.instances();
         if (!inst.empty()) {
             g.instances.upload(inst.data(), inst.size() * sizeof(MeshInstance));

@@ -313,8 +313,39 @@ struct Reader {
         optimize(*mesh, *skin);
         if (skin_index >= 0) mesh->skin = std::move(skin);
         mesh->finish();
+        make_lod(*mesh);
         out.mesh = std::move(mesh);
         return true;
+    }
+
+    // A mesh of about half the triangles for far views and shadows: what the simplifier can
+    // merge within 1% of the model's size (well under a pixel where it is drawn), else a
+    // looser pass that welds nearby corners. None when that saves too little.
+    static void make_lod(MeshData& mesh) {
+        if (mesh.indices.size() < 300) return;
+        const std::size_t target = mesh.indices.size() / 3 / 2 * 3;
+        std::vector<std::uint32_t> out(mesh.indices.size());
+        float error = 0;
+        std::size_t n = meshopt_simplify(out.data(), mesh.indices.data(), mesh.indices.size(),
+                                         &mesh.vertices[0].position.x, mesh.vertices.size(),
+                                         sizeof(MeshVertex), target, 0.01f, 0, &error);
+        if (n > target * 5 / 4) {
+            n = meshopt_simplifySloppy(out.data(), mesh.indices.data(), mesh.indices.size(),
+                                       &mesh.vertices[0].position.x, mesh.vertices.size(),
+                                       sizeof(MeshVertex), target, 0.05f, &error);
+        }
+        if (n == 0 || n > mesh.indices.size() * 3 / 4) return;
+        auto lod = std::make_shared<MeshData>();
+        lod->name = mesh.name + " (far)";
+        lod->vertices = mesh.vertices;
+        lod->indices.assign(out.begin(), out.begin() + static_cast<long>(n));
+        MeshSkin skin;
+        if (mesh.skin) skin = *mesh.skin;
+        optimize(*lod, skin);
+        if (mesh.skin) lod->skin = std::make_shared<MeshSkin>(std::move(skin));
+        lod->finish();
+        mesh.lod = std::move(lod);
+        mesh.lod_below = 0.05f;  // a soldier about 32 pixels tall on a 720-pixel view
     }
 
     bool read_skin(int index, MeshSkin& skin) {
@@ -669,6 +700,8 @@ bool parse_glb(const std::uint8_t* data, std::size_t size, std::string_view name
         }
     }
     out.mesh->name = std::string(name);
+    if (out.mesh->lod)
+        std::const_pointer_cast<MeshData>(out.mesh->lod)->name = std::string(name) + " (far)";
     return true;
 }
 

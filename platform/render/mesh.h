@@ -48,6 +48,10 @@ struct MeshData : std::enable_shared_from_this<MeshData> {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
     std::shared_ptr<const MeshSkin> skin;  // null for a rigid mesh
+    // A coarser mesh of the same thing, drawn where the mesh's bounding sphere is less than
+    // `lod_below` of the view's height across, and for shadows; null: none.
+    std::shared_ptr<const MeshData> lod;
+    float lod_below = 0;
     Vec3 bounds_min;
     Vec3 bounds_max;
     std::uint64_t serial = 0;  // unique per finished mesh; the renderer's cache key

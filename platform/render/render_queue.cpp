@@ -42,7 +42,7 @@ void RenderQueue::collect(World& world) {
         it.instance.uv_transform[1] = mat.tiling.y;
         it.instance.uv_transform[2] = mat.offset.x;
         it.instance.uv_transform[3] = mat.offset.y;
-        it.mesh = mesh;
+        it.mesh = it.full = mesh;
         it.texture = r->resolved_texture();
         it.layer_bit = 1u << (r->game_object().layer() & 31);
         it.cast_shadows = r->cast_shadows;
@@ -71,7 +71,7 @@ void RenderQueue::collect(World& world) {
         it.instance.uv_transform[1] = mat.tiling.y;
         it.instance.uv_transform[2] = mat.offset.x;
         it.instance.uv_transform[3] = mat.offset.y;
-        it.mesh = mesh;
+        it.mesh = it.full = mesh;
         it.texture = r->resolved_texture();
         it.layer_bit = 1u << (r->game_object().layer() & 31);
         it.cast_shadows = r->cast_shadows;
@@ -142,9 +142,16 @@ void RenderQueue::build_view(const QueueView& view) {
     order_.clear();
     sorted_.clear();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        const Item& it = items_[i];
+        Item& it = items_[i];
         if (!(it.layer_bit & view.layer_mask) || !frustum.intersects_sphere(it.center, it.radius)) {
             continue;
+        }
+        it.mesh = it.full;
+        if (it.full->lod && view.lod_scale > 0) {
+            // The mesh's sphere across, as a share of the view's height.
+            const float d = std::max((it.center - view.eye).length(), 1e-3f);
+            if (it.full->bounds_radius() * view.lod_scale / d < it.full->lod_below)
+                it.mesh = it.full->lod.get();
         }
         if (it.transparent) {
             sorted_.push_back({-(it.center - view.eye).length_sq(), i});
@@ -207,8 +214,10 @@ void RenderQueue::build_shadow_casters(const Mat4& light_view_proj) {
     const Frustum frustum = Frustum::from_matrix(light_view_proj);
     order_.clear();
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        const Item& it = items_[i];
+        Item& it = items_[i];
         if (it.cast_shadows && !it.transparent && frustum.intersects_sphere(it.center, it.radius)) {
+            // Shadows are soft and small: the coarser mesh casts them where there is one.
+            it.mesh = it.full->lod ? it.full->lod.get() : it.full;
             order_.push_back(i);
         }
     }

@@ -57,6 +57,9 @@ struct QueueView {
     Mat4 view_proj;
     Vec3 eye;
     std::uint32_t layer_mask = ~0u;
+    // The projection's vertical scale (1 / tan of half the field of view), for choosing a
+    // mesh's coarser version by its size on screen; 0: always the full mesh.
+    float lod_scale = 0;
 };
 
 class RenderQueue {
@@ -83,7 +86,8 @@ class RenderQueue {
 
   private:
     struct Item {
-        const MeshData* mesh;
+        const MeshData* mesh;  // what this view draws: `full` or its coarser version
+        const MeshData* full;
         const Texture* texture;
         MeshInstance instance;
         Vec3 center;

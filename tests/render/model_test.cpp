@@ -19,6 +19,8 @@
 #include "platform/render/gltf_model.h"
 #include "platform/render/image_io.h"
 #include "platform/render/lighting.h"
+#include "platform/render/projection.h"
+#include "platform/render/render_queue.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/world.h"
 
@@ -494,6 +496,58 @@ TEST(Pictures, EachKindOfSoldierWearsItsOwnPalette) {
         EXPECT_EQ(got.r > got.b, vest[0] > vest[2]) << i;
     }
     EXPECT_GT(std::abs(chest[0].r - chest[1].r) + std::abs(chest[0].b - chest[1].b), 40);
+}
+
+}  // namespace
+
+namespace {
+
+// Far off, a soldier draws his coarser mesh (and casts his shadow with it); close by, the
+// whole one. Both hang from the same joints.
+TEST(Models, AFarSoldierDrawsHisCoarserMesh) {
+    auto model = std::make_shared<ModelAsset>(soldier());
+    ASSERT_TRUE(model->mesh && model->mesh->lod);
+    const MeshData& lod = *model->mesh->lod;
+    EXPECT_LT(lod.triangle_count(), model->mesh->triangle_count() * 2 / 3);
+    EXPECT_GT(lod.triangle_count(), model->mesh->triangle_count() / 6);
+    ASSERT_TRUE(lod.skin);
+    EXPECT_EQ(lod.skin->joint_paths, model->mesh->skin->joint_paths);
+    EXPECT_EQ(lod.skin->vertices.size(), lod.vertices.size());
+
+    World w;
+    add_soldier(w, model, {0, 0, 10}, "");
+    add_soldier(w, model, {0, 0, 150}, "");
+    RenderQueue q;
+    q.collect(w);
+    const float cot = 1.0f / std::tan(30.0f * kDeg2Rad);  // 60 degrees high
+    const Vec3 eye{0, 1.5f, 0};
+    const Mat4 vp = perspective(60, 16.0f / 9, 0.3f, 1000) * view_matrix(eye, Quat::identity());
+    struct Case {
+        const char* what;
+        float lod_scale;
+        std::vector<const MeshData*> near_far;
+    };
+    for (const Case& c : {Case{"a view that chooses", cot, {model->mesh.get(), &lod}},
+                          Case{"a view that does not", 0, {model->mesh.get(), model->mesh.get()}},
+                          Case{"through a scope six times as close",
+                               cot * 8,
+                               {model->mesh.get(), model->mesh.get()}}}) {
+        SCOPED_TRACE(c.what);
+        q.build_view({vp, eye, ~0u, c.lod_scale});
+        std::vector<const MeshData*> drawn;
+        for (const MeshBatch& b : q.opaque()) {
+            for (std::uint32_t i = 0; i < b.count; ++i)
+                drawn.push_back(b.mesh);
+        }
+        ASSERT_EQ(drawn.size(), 2u);
+        std::sort(drawn.begin(), drawn.end());
+        std::vector<const MeshData*> want = c.near_far;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(drawn, want);
+    }
+    q.build_shadow_casters(vp);
+    for (const MeshBatch& b : q.opaque())
+        EXPECT_EQ(b.mesh, &lod);
 }
 
 }  // namespace
