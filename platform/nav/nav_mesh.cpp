@@ -8,6 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/nav/nav_tile_check.h"
+
 namespace engine {
 
 static_assert(std::is_same_v<dtPolyRef, NavPolyRef>, "Detour must be the 32-bit build");
@@ -39,38 +41,11 @@ void NavMesh::release() {
 
 bool NavMesh::load(const unsigned char* data, std::size_t size, std::string& error) {
     release();
-    if (!data || size < sizeof(dtMeshHeader) || size > 0x7fffffff) {
-        error = "tile data of " + std::to_string(size) + " bytes";
-        return false;
-    }
+    // Detour trusts every count and index in a tile; only a tile that passed the check
+    // reaches it.
+    if (!check_nav_tile(data, size, error)) return false;
     dtMeshHeader header;
     std::memcpy(&header, data, sizeof header);
-    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) {
-        error = "not a Detour tile of this version";
-        return false;
-    }
-    // Detour trusts the header's counts; make sure the data holds what they describe.
-    const long long counts[] = {
-        header.vertCount,       header.polyCount,      header.maxLinkCount, header.detailMeshCount,
-        header.detailVertCount, header.detailTriCount, header.bvNodeCount,  header.offMeshConCount};
-    for (long long c : counts) {
-        if (c < 0 || c > (1 << 24)) {
-            error = "tile header out of range";
-            return false;
-        }
-    }
-    auto align4 = [](long long x) { return (x + 3) & ~3ll; };
-    const long long need =
-        align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * header.vertCount) +
-        align4(sizeof(dtPoly) * header.polyCount) + align4(sizeof(dtLink) * header.maxLinkCount) +
-        align4(sizeof(dtPolyDetail) * header.detailMeshCount) +
-        align4(sizeof(float) * 3 * header.detailVertCount) + align4(4ll * header.detailTriCount) +
-        align4(sizeof(dtBVNode) * header.bvNodeCount) +
-        align4(sizeof(dtOffMeshConnection) * header.offMeshConCount);
-    if (need > static_cast<long long>(size)) {
-        error = "tile data shorter than its header says";
-        return false;
-    }
     auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
     mesh_ = dtAllocNavMesh();
     if (!copy || !mesh_) {

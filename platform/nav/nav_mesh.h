@@ -32,8 +32,8 @@ class NavMesh {
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    // Takes tile data made by bake_nav_mesh_data (copied). False with `error` when Detour
-    // refuses it (a damaged cache file, say).
+    // Takes tile data made by bake_nav_mesh_data (copied). False with `error` when the tile
+    // fails check_nav_tile or Detour refuses it (a damaged cache file or pack, say).
     bool load(const unsigned char* data, std::size_t size, std::string& error);
     bool valid() const { return mesh_ != nullptr; }
     int polygon_count() const { return polygons_; }

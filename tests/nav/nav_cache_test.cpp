@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "nav_test_util.h"
+#include "nav_tile_damage.h"
 #include "platform/nav/nav_pack.h"
 
 namespace navtest {
@@ -99,6 +100,25 @@ void write_all(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+void put_u64(std::string& b, std::size_t at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Damages the one tile stored from byte `mesh` of a cache file or pack with `edit`, and
+// writes its new size and checksum where the file keeps them.
+void damage_stored_tile(const std::string& p, std::size_t mesh, std::size_t size_at,
+                        std::size_t sum_at, const std::function<void(Tile&)>& edit) {
+    std::string b = read_all(p);
+    Tile tile(b.begin() + static_cast<std::ptrdiff_t>(mesh), b.end());
+    edit(tile);
+    b.resize(mesh);
+    b.append(tile.begin(), tile.end());
+    put_u64(b, size_at, tile.size());
+    put_u64(b, sum_at, nav_checksum(tile.data(), tile.size()));
+    write_all(p, b);
+}
+
 class CacheDamage : public Cache, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(CacheDamage, IsLoggedAndRebuilt) {
@@ -163,6 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                    for (int i = 24; i < 32; ++i)
                        b[static_cast<std::size_t>(i)] = '\x7f';
                    write_all(p, b);
+               }},
+        // Bytes the file's own checks pass (the checksum is made to match): only the check
+        // of the tile itself stands between them and Detour.
+        Damage{"polygon_of_nine_corners_under_a_good_checksum",
+               [](const std::string& p) {
+                   damage_stored_tile(p, 40, 24, 32, [](Tile& t) {
+                       edit_poly(t, 0, [](dtPoly& q) { q.vertCount = 9; });
+                   });
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -286,9 +314,8 @@ TEST_P(ShippedDamage, IsLoggedAndTheLevelBaked) {
 // checksum, then the mesh.
 constexpr std::size_t kCount = 12, kSize = 32, kSum = 40, kMesh = 48;
 
-void put_u64(std::string& b, std::size_t at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+void damage_packed_tile(const std::string& p, const std::function<void(Tile&)>& edit) {
+    damage_stored_tile(p, kMesh, kSize, kSum, edit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,6 +357,44 @@ INSTANTIATE_TEST_SUITE_P(
                            nav_checksum(reinterpret_cast<const unsigned char*>(b.data()) + kMesh,
                                         b.size() - kMesh));
                    write_all(p, b);
+               }},
+        // A real mesh with one field damaged and its checksum made to match: these crashed
+        // inside Detour (getPolyHeight's corners on the stack, closestPointOnPoly's walk of
+        // the detail triangles, a neighbour that is not there).
+        Damage{"polygon_of_nine_corners_under_a_good_checksum",
+               [](const std::string& p) {
+                   damage_packed_tile(
+                       p, [](Tile& t) { edit_poly(t, 0, [](dtPoly& q) { q.vertCount = 9; }); });
+               }},
+        Damage{"polygon_without_detail_triangles_under_a_good_checksum",
+               [](const std::string& p) {
+                   damage_packed_tile(p, [](Tile& t) {
+                       edit_at<dtPolyDetail>(t, TileParts(header_of(t)).detail_meshes, 0,
+                                             [](dtPolyDetail& d) { d.triCount = 0; });
+                   });
+               }},
+        Damage{"link_to_a_missing_polygon_under_a_good_checksum",
+               [](const std::string& p) {
+                   damage_packed_tile(p, [](Tile& t) {
+                       const int count = header_of(t).polyCount;
+                       for (int i = 0; i < count; ++i) {
+                           edit_poly(t, static_cast<std::size_t>(i), [count](dtPoly& q) {
+                               for (int j = 0; j < q.vertCount; ++j)
+                                   if (q.neis[j] != 0 && !(q.neis[j] & DT_EXT_LINK))
+                                       q.neis[j] = static_cast<unsigned short>(count + 7);
+                           });
+                       }
+                   });
+               }},
+        Damage{"polygon_count_past_the_data_under_a_good_checksum",
+               [](const std::string& p) {
+                   damage_packed_tile(p, [](Tile& t) {
+                       edit_header(t, [](dtMeshHeader& h) {
+                           h.polyCount += 100;
+                           h.offMeshBase += 100;
+                           h.detailMeshCount += 100;
+                       });
+                   });
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
