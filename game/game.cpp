@@ -146,6 +146,13 @@ int parse_option(const std::vector<std::string>& args, std::size_t i) {
         o.press_start = true;
         return 1;
     }
+    if (args[i] == "--order-url") {
+        std::string why;
+        if (i + 1 >= args.size()) return option_error() = "needs an address", -1;
+        if (!promo::check_override(args[i + 1], why)) return option_error() = why, -1;
+        Advertisements::order_url_given = args[i + 1];
+        return 2;
+    }
     if (args[i] == "--promo-url" || args[i] == "--geo-url") {
         std::string why;
         if (i + 1 >= args.size()) return option_error() = "needs an address", -1;
@@ -483,6 +490,9 @@ engine::GameHooks make_hooks() {
          "levels in a row"},
         {"--promo-url URL", "the makers' promotion server (https, or http://127.0.0.1:PORT/...)"},
         {"--geo-url URL", "the country lookup service (https, or http://127.0.0.1:PORT)"},
+        {"--order-url URL",
+         "the ad networks' order file, in place of the settings' address (https, or "
+         "http://127.0.0.1:PORT/...)"},
     };
     hooks.adjust_options = [](engine::AppOptions& opts) {
         const GameOptions& o = game_options();

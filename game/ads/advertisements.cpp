@@ -141,7 +141,8 @@ void Advertisements::ApplySettings() {
 // ---- the order file ----------------------------------------------------------------------
 
 void Advertisements::LoadFile() {
-    const std::string& url = adSettings.externalFileUrl;
+    const bool given = !order_url_given.empty();
+    const std::string& url = given ? order_url_given : adSettings.externalFileUrl;
     if (url.empty() || !(url.starts_with("http") || url.starts_with("file"))) return;
     if (debug) log_debug("URL: " + url);
     const engine::ObjectRef self = game_object().ref();
@@ -163,6 +164,7 @@ void Advertisements::LoadFile() {
     engine::net::Request request;
     request.url = url;
     request.max_bytes = 256u << 10;  // an order file is a few kilobytes
+    request.loopback_http = given;
     engine::net::Http::instance().get(request, [done](const engine::net::Reply& r) {
         done(r.ok(), r.body, r.ok() ? std::string() : r.error);
     });

@@ -56,6 +56,10 @@ class Advertisements : public engine::Component {
     // Downloads the order file; `done(ok, body, why)`. Empty: the game's HTTP client.
     using FetchDone = std::function<void(bool ok, const std::string& body, const std::string&)>;
     static inline std::function<void(const std::string& url, FetchDone done)> fetch;
+    // The order file's address given on the command line (--order-url), in place of the
+    // settings' one. Only such an address may be plain http (to 127.0.0.1); the settings'
+    // address, and every redirect, must be https.
+    static inline std::string order_url_given;
 
     // ---- the mediation's operations ----
     void Initialize();

@@ -33,6 +33,8 @@ Request request_for(const std::string& url, std::size_t max_bytes) {
     r.timeout = std::chrono::milliseconds(c.timeout_ms);
     r.max_bytes = max_bytes;
     r.ca_file = c.ca_file;
+    // The client holds every redirect to the same rule as the first address.
+    r.loopback_http = c.loopback_http;
     return r;
 }
 

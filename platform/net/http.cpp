@@ -20,15 +20,8 @@ constexpr const char* kProtocols = "http,https";
 // How long a reachability answer stands before the interfaces are looked at again.
 constexpr auto kReachabilityPeriod = std::chrono::seconds(5);
 
-bool has_web_scheme(const std::string& url) {
-    auto starts = [&](std::string_view scheme) {
-        if (url.size() < scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        }
-        return true;
-    };
-    return starts("https://") || starts("http://");
+bool is_redirect(long code) {
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
 }
 
 // Whether any interface besides loopback is up and running with an address.
@@ -53,15 +46,54 @@ std::string for_log(const std::string& url) {
 
 }  // namespace
 
+bool address_allowed(std::string_view url, bool loopback_http, std::string& why) {
+    if (url.size() > 4096) return why = "address too long", false;
+    for (char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7f || ch == '\\')
+            return why = "address with blanks, control or non-ASCII bytes", false;
+    }
+    const std::size_t sep = url.find("://");
+    if (sep == std::string_view::npos) return why = "not a web address", false;
+    std::string scheme(url.substr(0, sep));
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string_view rest = url.substr(sep + 3);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return why = "address with a user", false;
+    const std::size_t colon = authority.rfind(':');
+    const bool bracketed = !authority.empty() && authority.front() == '[';
+    const std::string_view host =
+        colon == std::string_view::npos || (bracketed && authority.back() == ']')
+            ? authority
+            : authority.substr(0, colon);
+    if (host.empty()) return why = "address without a host", false;
+    if (host.size() < authority.size()) {
+        const std::string_view port = authority.substr(host.size() + 1);
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return why = "address with a bad port", false;
+    }
+    if (scheme == "https") return true;
+    if (scheme == "http" && loopback_http && host == "127.0.0.1") return true;
+    if (scheme == "http")
+        return why = loopback_http ? "plain http goes only to 127.0.0.1" : "plain http", false;
+    return why = "not an http or https address", false;
+}
+
 struct Http::Impl {
     struct Transfer {
         RequestId id = 0;
         CURL* easy = nullptr;
         Callback done;
-        std::string url;
+        std::string url;  // the address of the current hop
         std::string body;
         std::size_t max_bytes = 0;
         bool too_big = false;
+        bool loopback_http = false;
+        int redirects_left = 0;
+        std::chrono::steady_clock::time_point deadline{};
+        std::string refused;  // why a redirect was not followed
         char error[CURL_ERROR_SIZE] = {};
     };
     struct Delivery {
@@ -115,7 +147,10 @@ struct Http::Impl {
         Reply r;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.code);
         const std::string reason = t.error[0] ? t.error : curl_easy_strerror(rc);
-        if (t.too_big || rc == CURLE_FILESIZE_EXCEEDED) {
+        if (!t.refused.empty()) {
+            r.status = Reply::Status::Failed;
+            r.error = t.refused;
+        } else if (t.too_big || rc == CURLE_FILESIZE_EXCEEDED) {
             r.status = Reply::Status::TooBig;
             r.error = "reply larger than " + std::to_string(t.max_bytes) + " bytes";
             Log::info("http: dropped the reply of " + for_log(t.url) + ": " + r.error);
@@ -139,16 +174,12 @@ struct Http::Impl {
     bool configure(Transfer& t, const Request& req) {
         CURL* e = t.easy;
         bool ok = curl_easy_setopt(e, CURLOPT_URL, req.url.c_str()) == CURLE_OK;
-        // Only the web, also where a redirect points (no file:, no other protocol).
+        // Only the web. libcurl follows no redirect: poll() checks each Location against the
+        // address rule and starts the next hop itself.
         ok &= curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kProtocols) == CURLE_OK;
         ok &= curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols) == CURLE_OK;
-        ok &= curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-        ok &= curl_easy_setopt(e, CURLOPT_MAXREDIRS,
-                               static_cast<long>(std::max(0, req.max_redirects))) == CURLE_OK;
-        const long ms =
-            static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, req.timeout.count()));
-        ok &= curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms) == CURLE_OK;
-        ok &= curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms) == CURLE_OK;
+        ok &= curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+        ok &= set_time_left(t);
         ok &= curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
         ok &= curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
         if (!req.ca_file.empty()) {
@@ -166,15 +197,61 @@ struct Http::Impl {
         return ok;
     }
 
+    // The request's time limit covers all its hops.
+    static bool set_time_left(Transfer& t) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            t.deadline - std::chrono::steady_clock::now());
+        const long ms =
+            static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, left.count()));
+        return curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, ms) == CURLE_OK &&
+               curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, ms) == CURLE_OK;
+    }
+
+    // A finished hop that answered with a redirect: true when the next hop was started on the
+    // same handle. A hop the rule refuses, or one past the limit, is noted in `t.refused`.
+    bool follow(Transfer& t, CURLcode rc) {
+        long code = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+        if (rc != CURLE_OK || !is_redirect(code)) return false;
+        char* location = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location);
+        if (location == nullptr) return false;  // a 3xx without a Location is the answer
+        const std::string next_url = location;
+        std::string why;
+        if (t.redirects_left <= 0) {
+            t.refused = "too many redirects";
+        } else if (!address_allowed(next_url, t.loopback_http, why)) {
+            t.refused = "redirect refused (" + why + ")";
+            Log::info("http: " + for_log(t.url) + " redirects to " + for_log(next_url) +
+                      ": not followed, " + why);
+            return false;
+        }
+        if (!t.refused.empty()) return false;
+        --t.redirects_left;
+        curl_multi_remove_handle(multi, t.easy);
+        t.url = next_url;
+        t.body.clear();
+        t.too_big = false;
+        t.error[0] = '\0';
+        if (curl_easy_setopt(t.easy, CURLOPT_URL, t.url.c_str()) != CURLE_OK || !set_time_left(t) ||
+            curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+            curl_multi_add_handle(multi, t.easy);  // dropped with the usual steps
+            t.refused = "cannot follow the redirect";
+            return false;
+        }
+        return true;
+    }
+
     RequestId start(Request req, Callback done) {
         const RequestId id = next++;
         if (!(online_set ? online_value : check_reachable())) {
             fail_now(id, std::move(done), Reply::Status::Offline, "offline");
             return id;
         }
-        if (!has_web_scheme(req.url)) {
-            Log::info("http: refused " + for_log(req.url) + ": only http and https are fetched");
-            fail_now(id, std::move(done), Reply::Status::Failed, "not an http or https address");
+        std::string why;
+        if (!address_allowed(req.url, req.loopback_http, why)) {
+            Log::info("http: refused " + for_log(req.url) + ": " + why);
+            fail_now(id, std::move(done), Reply::Status::Failed, "address refused (" + why + ")");
             return id;
         }
         auto t = std::make_unique<Transfer>();
@@ -182,6 +259,10 @@ struct Http::Impl {
         t->done = std::move(done);
         t->url = req.url;
         t->max_bytes = req.max_bytes;
+        t->loopback_http = req.loopback_http;
+        t->redirects_left = std::max(0, req.max_redirects);
+        t->deadline =
+            std::chrono::steady_clock::now() + std::max(req.timeout, std::chrono::milliseconds(1));
         t->easy = curl_easy_init();
         if (!t->easy || !multi || !configure(*t, req) ||
             curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
@@ -237,6 +318,7 @@ struct Http::Impl {
                                        [&](const auto& t) { return t->easy == msg->easy_handle; });
                 if (it == transfers.end()) continue;
                 Transfer& t = **it;
+                if (follow(t, rc)) continue;
                 Reply r = reply_of(t, rc);
                 drop(t);
                 finish(t.id, std::move(t.done), std::move(r));

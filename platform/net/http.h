@@ -3,13 +3,19 @@
 // promotions). Requests run on libcurl's multi interface and advance only in poll(), called
 // once a frame on the main thread; callbacks run inside poll(). No thread of our own.
 // Every request has a time limit, a size limit and a redirect limit, and TLS is verified.
-// Only http and https are spoken, also after a redirect.
+//
+// Which addresses a request may reach: https to any host, or plain http to 127.0.0.1 when the
+// request allows it (an address given on the command line, a test's own server). The rule is
+// checked for the first address and again for every redirect before it is followed: the
+// client follows redirects itself, one hop at a time, and a hop the rule refuses ends the
+// request (status Failed) without a byte sent to the address it named.
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 struct Texture;
@@ -26,7 +32,13 @@ struct Request {
     // Extra certificate authority file for TLS (tests with their own certificate); empty:
     // the system's store.
     std::string ca_file;
+    // Plain http to 127.0.0.1 (any port) is allowed too; everything else must be https.
+    bool loopback_http = false;
 };
+
+// The address rule above: scheme://host[:port][/...], https with a host, or http to
+// 127.0.0.1 when `loopback_http`; no user part, no blanks or control bytes. False with `why`.
+bool address_allowed(std::string_view url, bool loopback_http, std::string& why);
 
 struct Reply {
     enum class Status {

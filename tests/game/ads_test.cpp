@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -155,6 +156,7 @@ class AdsTest : public ShippedScenesTest {
         Advertisements::settings_text.clear();
         Advertisements::adapter_maker = nullptr;
         Advertisements::fetch = nullptr;
+        Advertisements::order_url_given.clear();
         Advertisements::On_Show_Custom_Interstitial.clear();
         engine::net::Http::instance().set_online(true);
         ShippedScenesTest::TearDown();
@@ -420,6 +422,13 @@ TEST_F(AdsTest, TheOrderFileFromAServerIsAppliedOrRefusedWithoutHoldingAFrame) {
     server.routes().Get("/garbage.json", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content("\xff\xfe<html>", "text/html");
     });
+    // Redirects: within the address given on the command line, and to another host.
+    server.routes().Get("/moved.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/order.json");
+    });
+    server.routes().Get("/away.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://localhost:" + std::to_string(server.port()) + "/order.json");
+    });
     server.start();
     struct Case {
         const char* path;
@@ -432,14 +441,17 @@ TEST_F(AdsTest, TheOrderFileFromAServerIsAppliedOrRefusedWithoutHoldingAFrame) {
         {"/huge.json", {A::Admob, A::Unity}, "order file not loaded"},
         {"/loop.json", {A::Admob, A::Unity}, "order file not loaded"},
         {"/garbage.json", {A::Admob, A::Unity}, "order file refused"},
+        {"/moved.json", {A::Unity, A::Admob}, "order file interstitial mediation"},
+        {"/away.json", {A::Admob, A::Unity}, "order file not loaded (redirect refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         engine::Log::clear();
         Advertisements::initialized = false;
         world->destroy_immediate(Advertisements::Instance()->game_object());
-        Advertisements* ads = start(
-            settings_for({{A::Admob, 1, 1, 1}, {A::Unity, 2, 2, 2}}, 0, 0, server.url(c.path)));
+        // As --order-url gives it: the only way to plain http on 127.0.0.1.
+        Advertisements::order_url_given = server.url(c.path);
+        Advertisements* ads = start(settings_for({{A::Admob, 1, 1, 1}, {A::Unity, 2, 2, 2}}));
         auto slowest = std::chrono::steady_clock::duration::zero();
         for (int f = 0; f < 2000 && !engine::Log::contains("order file"); ++f) {
             const auto before = std::chrono::steady_clock::now();
@@ -452,6 +464,27 @@ TEST_F(AdsTest, TheOrderFileFromAServerIsAppliedOrRefusedWithoutHoldingAFrame) {
         // Generous for a loaded machine; a blocking download would take the whole transfer.
         EXPECT_LT(slowest, std::chrono::milliseconds(250));
     }
+}
+
+// The settings' address is held to https: the same server named there, not on the command
+// line, is never asked.
+TEST_F(AdsTest, TheSettingsOrderAddressMustBeHttps) {
+    test_net::LocalServer server;
+    std::atomic<int> asked{0};
+    server.routes().Get("/order.json", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        res.set_content(unity_first_order_file(), "application/json");
+    });
+    server.start();
+    engine::Log::clear();
+    Advertisements* ads = start(
+        settings_for({{A::Admob, 1, 1, 1}, {A::Unity, 2, 2, 2}}, 0, 0, server.url("/order.json")));
+    for (int f = 0; f < 200 && !engine::Log::contains("order file"); ++f)
+        frames(1);
+    EXPECT_TRUE(engine::Log::contains("order file not loaded (address refused (plain http))"))
+        << engine::Log::last(1).front();
+    EXPECT_EQ(asked.load(), 0);
+    EXPECT_EQ(networks_of(ads->GetInterstitialAdvertisers()), (std::vector{A::Admob, A::Unity}));
 }
 
 // ---- the rewarded offer -------------------------------------------------------------------

@@ -54,8 +54,8 @@ std::string png(int w, int h) {
 
 // What the server answers for a path: a body, or a fault.
 struct File {
-    enum Kind { Body, Missing, Slow } kind = Body;
-    std::string body;
+    enum Kind { Body, Missing, Slow, Redirect } kind = Body;
+    std::string body;  // for a redirect: where to
 };
 
 // The makers' promotion tree as the game expects it.
@@ -125,6 +125,11 @@ class PromotionDownload : public GameTest {
                     f = it->second;
             }
             if (f.kind == File::Slow) server->hold();
+            if (f.kind == File::Redirect) {
+                res.status = 302;
+                res.set_header("Location", f.body);
+                return;
+            }
             if (f.kind != File::Body) {
                 res.status = 404;
                 return;
@@ -415,6 +420,73 @@ TEST_F(PromotionDownload, PlainHttpOnlyWhenTheCommandLineAllowedIt) {
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(downloader->get_inst_link(1), "");
     EXPECT_TRUE(engine::Log::contains("promotion: refused"));
+}
+
+// Every file of the tree answers with a redirect to its copy under /moved, on this host or
+// another. Each hop is held to the rule of the first address: https, or plain http to
+// 127.0.0.1 when the command line gave it. A refused hop is never asked.
+TEST_F(PromotionDownload, RedirectsAreHeldToTheRuleOfTheServer) {
+    test_net::LocalServer plain;  // a plain http server with the same tree, counting its hits
+    std::atomic<int> plain_hits{0};
+    plain.routes().Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        ++plain_hits;
+        const auto tree = full_tree();
+        auto it = tree.find(req.path.substr(std::string("/moved").size()));
+        if (it == tree.end()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(it->second.body, "application/octet-stream");
+    });
+    plain.start();
+    struct Case {
+        const char* name;
+        const char* scheme;
+        std::function<std::string(int port)> target;  // the base the redirects point at
+        bool followed;
+    };
+    const Case cases[] = {
+        {"within the host", "http", [](int) { return std::string(); }, true},
+        {"to another loopback host", "http",
+         [](int port) { return "http://127.0.0.2:" + std::to_string(port); }, false},
+        {"to another name for the host", "http",
+         [](int port) { return "http://localhost:" + std::to_string(port); }, false},
+        {"from https down to plain http", "https", [&plain](int) { return plain.url(""); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::clear();
+        serve(c.scheme, 1000);
+        hits = 0;
+        plain_hits = 0;
+        files.clear();
+        for (const auto& [path, file] : full_tree()) {
+            files["/moved" + path] = file;
+            files[path] = {File::Redirect, c.target(server->port()) + "/moved" + path};
+        }
+        world->random().seed(11);
+        Get_Data_From_Server& d = start_downloader();
+        run_until_idle();
+        EXPECT_EQ(plain_hits.load(), 0);
+        if (c.followed) {
+            EXPECT_EQ(prefs().get_string(game::keys::which_country), "Germany");
+            EXPECT_EQ(d.get_inst_link(1).find(kStore), 0u);
+            EXPECT_TRUE(d.get_inst_image(1));
+            EXPECT_TRUE(d.native_images[1]);
+        } else {
+            // Only the first hops reached the server; nothing came from where they pointed.
+            EXPECT_EQ(prefs().get_string(game::keys::which_country), "Pakistan");
+            EXPECT_EQ(d.get_inst_link(1), "");
+            EXPECT_FALSE(d.get_inst_image(1));
+            EXPECT_EQ(d.native_game_id[1], "");
+            EXPECT_TRUE(engine::Log::contains("not followed"));
+        }
+        world->destroy_immediate(d.game_object());
+        server->stop();
+        server.reset();
+        cert.reset();
+        prefs().set_string(game::keys::which_country, "");
+    }
 }
 
 // Each time the icon ad is enabled it asks for one more native promotion, until five icons

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -63,6 +64,16 @@ class HttpTest : public testing::Test {
         r.Get("/to-file", [](const auto&, auto& res) { res.set_redirect("file:///etc/passwd"); });
         r.Get("/to-hello",
               [this](const auto&, auto& res) { res.set_redirect(server.url("/hello")); });
+        r.Get("/jump", [this](const auto&, auto& res) {
+            std::lock_guard lock(jump_mutex);
+            res.status = 302;
+            res.set_header("Location", jump);
+        });
+        // Three hops on the same host, and a chain that leaves it at its second hop (/jump).
+        r.Get("/a", [](const auto&, auto& res) { res.set_redirect("/b"); });
+        r.Get("/b", [](const auto&, auto& res) { res.set_redirect("/c"); });
+        r.Get("/c", [this](const auto&, auto& res) { res.set_redirect(server.url("/count")); });
+        r.Get("/a-out", [](const auto&, auto& res) { res.set_redirect("/jump"); });
         r.Get("/picture.png",
               [](const auto&, auto& res) { res.set_content(png_bytes(4, 3), "image/png"); });
         r.Get("/wide.png",
@@ -123,9 +134,17 @@ class HttpTest : public testing::Test {
         Request r;
         r.url = server.url(path);
         r.timeout = timeout;
+        r.loopback_http = true;  // the test's own server is plain http on 127.0.0.1
         return r;
     }
 
+    void jump_to(std::string location) {
+        std::lock_guard lock(jump_mutex);
+        jump = std::move(location);
+    }
+
+    std::mutex jump_mutex;
+    std::string jump;  // where /jump sends the client
     test_net::LocalServer server;
     Http http;
     std::atomic<int> hits{0};
@@ -186,10 +205,105 @@ TEST_F(HttpTest, RefusesWhatIsNotTheWeb) {
                             "127.0.0.1/hello", ""}) {
         Request req;
         req.url = url;
+        req.loopback_http = true;
         Reply r = fetch(req);
         EXPECT_EQ(r.status, Status::Failed) << url;
         EXPECT_TRUE(r.body.empty()) << url;
     }
+}
+
+// The first address and every redirect obey one rule: https, or plain http to 127.0.0.1 when
+// the request allows it. A refused hop is never asked: the server below counts what reaches
+// it, and "localhost" or a user part would reach it if the client followed them.
+TEST_F(HttpTest, EveryRedirectIsHeldToTheAddressRule) {
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        const char* name;
+        std::string location;
+        bool followed;
+    };
+    const std::vector<Case> cases = {
+        {"same host, absolute", server.url("/count"), true},
+        {"same host, relative", "/count", true},
+        {"same host, upper-case scheme", "HTTP://127.0.0.1:" + port + "/count", true},
+        {"another loopback host", "http://127.0.0.2:" + port + "/count", false},
+        {"a name for the same host", "http://localhost:" + port + "/count", false},
+        {"the same host in IPv6", "http://[::1]:" + port + "/count", false},
+        {"a user part", "http://x@127.0.0.1:" + port + "/count", false},
+        {"a host that begins like ours", "http://127.0.0.1.example:" + port + "/count", false},
+        {"scheme-relative elsewhere", "//127.0.0.2:" + port + "/count", false},
+        {"a file", "file:///etc/passwd", false},
+        {"another protocol", "ftp://127.0.0.1:" + port + "/count", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hits = 0;
+        engine::Log::clear();
+        jump_to(c.location);
+        Reply r = fetch(at("/jump"));
+        if (c.followed) {
+            EXPECT_EQ(r.status, Status::Ok) << r.error;
+            EXPECT_EQ(r.body, "counted");
+            EXPECT_EQ(hits.load(), 1);
+        } else {
+            EXPECT_EQ(r.status, Status::Failed);
+            EXPECT_TRUE(r.body.empty());
+            EXPECT_EQ(hits.load(), 0);
+            EXPECT_TRUE(engine::Log::contains("not followed")) << r.error;
+        }
+    }
+}
+
+// The rule is checked at every hop, not only the first: a chain that leaves the host late is
+// cut where it leaves, and one that stays is followed to its end within the redirect limit.
+TEST_F(HttpTest, ALongChainIsCheckedAtEachHop) {
+    jump_to("http://localhost:" + std::to_string(server.port()) + "/count");
+    Reply ok = fetch(at("/a"));
+    EXPECT_EQ(ok.status, Status::Ok) << ok.error;
+    EXPECT_EQ(hits.load(), 1);
+
+    Reply out = fetch(at("/a-out"));
+    EXPECT_EQ(out.status, Status::Failed);
+    EXPECT_EQ(hits.load(), 1);
+
+    Request one = at("/a");
+    one.max_redirects = 2;  // a, b, c, count: three hops
+    EXPECT_EQ(fetch(one).status, Status::Failed);
+    EXPECT_EQ(hits.load(), 1);
+}
+
+// From https a redirect to plain http is refused, even to 127.0.0.1, unless the request
+// allows plain http there; the plain server counts what reaches it.
+TEST_F(HttpTest, HttpsDoesNotFallToPlainHttp) {
+    test_net::SelfSigned cert;
+    test_net::LocalServer tls(cert.cert, cert.key);
+    tls.routes().Get("/down",
+                     [this](const auto&, auto& res) { res.set_redirect(server.url("/count")); });
+    tls.routes().Get("/across", [&tls](const auto&, auto& res) {
+        res.set_redirect(tls.url("/secure", "https"));
+    });
+    tls.routes().Get("/secure",
+                     [](const auto&, auto& res) { res.set_content("sealed", "text/plain"); });
+    tls.start();
+    Request req;
+    req.url = tls.url("/down", "https");
+    req.ca_file = cert.cert;
+    req.timeout = 5s;
+    Reply refused = fetch(req);
+    EXPECT_EQ(refused.status, Status::Failed);
+    EXPECT_EQ(hits.load(), 0);
+    EXPECT_TRUE(engine::Log::contains("plain http")) << refused.error;
+
+    req.url = tls.url("/across", "https");
+    Reply kept = fetch(req);
+    EXPECT_EQ(kept.status, Status::Ok) << kept.error;
+    EXPECT_EQ(kept.body, "sealed");
+
+    // Plain http to 127.0.0.1 is not taken as a first address either without the allowance.
+    Request plain = at("/count");
+    plain.loopback_http = false;
+    EXPECT_EQ(fetch(plain).status, Status::Failed);
+    EXPECT_EQ(hits.load(), 0);
 }
 
 TEST_F(HttpTest, HttpsIsVerified) {
