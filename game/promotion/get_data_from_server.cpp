@@ -258,7 +258,7 @@ engine::Task Get_Data_From_Server::native_icon(engine::ObjectRef self, int slot,
     if (d == nullptr) co_return;
     Busy busy(d->busy_);
     auto out = std::make_shared<Fetched>();
-    co_await promo::fetch_picture(std::move(url), out);
+    co_await promo::fetch_picture(std::move(url), out, promo::PictureKind::icon);
     d = downloader_of(self);
     if (d == nullptr) co_return;
     if (out->ok() && out->picture) {
@@ -301,7 +301,8 @@ engine::Task Get_Data_From_Server::inst_link_list() {
 engine::Task Get_Data_From_Server::inst_picture() {
     Busy busy(busy_);
     auto out = std::make_shared<Fetched>();
-    co_await promo::fetch_picture(inst_images_account_string, out);
+    co_await promo::fetch_picture(inst_images_account_string, out,
+                                  promo::PictureKind::interstitial);
     if (out->ok() && out->picture) {
         ++inst_counter;
         if (inst_counter < static_cast<int>(Inst_images.size()))

@@ -1,9 +1,11 @@
 #include "game/promotion/promo_fetch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "game/promotion/promo_config.h"
+#include "platform/input/input.h"
 #include "platform/render/canvas.h"
 #include "platform/scene/log.h"
 
@@ -66,7 +68,13 @@ engine::Task fetch_text(std::string url, std::shared_ptr<Fetched> out) {
     co_await engine::wait_until([p = out.get()] { return p->done; });
 }
 
-engine::Task fetch_picture(std::string url, std::shared_ptr<Fetched> out) {
+engine::net::PictureFit fit_for(PictureKind kind) {
+    const int cap = std::max(1, config().max_picture_side);
+    if (kind == PictureKind::icon) return {std::min(kIconSide, cap), std::min(kIconSide, cap)};
+    return {std::clamp(engine::Screen::width, 1, cap), std::clamp(engine::Screen::height, 1, cap)};
+}
+
+engine::Task fetch_picture(std::string url, std::shared_ptr<Fetched> out, PictureKind kind) {
     if (refuse(url, *out)) co_return;
     const engine::net::RequestId id = Http::instance().get_picture(
         request_for(url, config().max_picture_bytes),
@@ -82,7 +90,7 @@ engine::Task fetch_picture(std::string url, std::shared_ptr<Fetched> out) {
                                   ": " + r.error);
             }
         },
-        config().max_picture_side);
+        fit_for(kind));
     Pending pending(id, out);
     // A plain pointer: `out` lives in this frame for as long as the wait.
     co_await engine::wait_until([p = out.get()] { return p->done; });

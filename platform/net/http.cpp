@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/render/canvas.h"
-#include "platform/render/image_io.h"
 #include "platform/scene/log.h"
 
 namespace engine::net {
@@ -102,8 +101,19 @@ struct Http::Impl {
         Reply reply;
     };
 
+    // A picture whose bytes came and are with the worker.
+    struct Decoding {
+        RequestId id = 0;
+        PictureCallback done;
+        long code = 0;
+        std::string url;
+    };
+
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;
+    std::vector<Decoding> decoding;
+    std::vector<PictureWorker::Result> decoded;  // reused by every poll
+    PictureWorker pictures;
     // Finished, waiting for the next poll; `delivering` is the batch a poll is running.
     std::vector<Delivery> ready;
     std::vector<Delivery> delivering;
@@ -293,6 +303,18 @@ struct Http::Impl {
             fail_now(id, std::move(done), Reply::Status::Cancelled, "cancelled");
             return;
         }
+        for (auto it = decoding.begin(); it != decoding.end(); ++it) {
+            if (it->id != id) continue;
+            PictureCallback done = std::move(it->done);
+            decoding.erase(it);  // the worker's result is dropped when it comes
+            fail_now(
+                id,
+                [done](const Reply& r) {
+                    if (done) done(r, nullptr);
+                },
+                Reply::Status::Cancelled, "cancelled");
+            return;
+        }
         auto cancel_in = [&](std::vector<Delivery>& list, std::size_t from) {
             for (std::size_t i = from; i < list.size(); ++i) {
                 if (list[i].id != id) continue;
@@ -325,6 +347,7 @@ struct Http::Impl {
                 transfers.erase(it);
             }
         }
+        if (!decoding.empty()) take_pictures();
         if (ready.empty() || !delivering.empty()) return;  // nothing, or a poll inside a callback
         // Callbacks may start or cancel requests: they land in `ready`, for the next poll.
         std::swap(ready, delivering);
@@ -335,6 +358,36 @@ struct Http::Impl {
         }
         delivering.clear();
         delivered = 0;
+    }
+
+    // Pictures the worker finished become deliveries of this poll.
+    void take_pictures() {
+        decoded.clear();
+        pictures.take(decoded);
+        for (PictureWorker::Result& r : decoded) {
+            auto it = std::find_if(decoding.begin(), decoding.end(),
+                                   [&](const Decoding& d) { return d.id == r.id; });
+            if (it == decoding.end()) continue;  // cancelled meanwhile
+            Reply reply;
+            reply.code = it->code;
+            if (r.ok) {
+                reply.status = Reply::Status::Ok;
+                if (!r.why.empty())
+                    Log::info("http: the picture " + for_log(it->url) + " was " + r.why);
+            } else {
+                reply.status = Reply::Status::Failed;
+                reply.error = "refused the picture: " + r.why;
+                Log::info("http: " + reply.error + " (" + for_log(it->url) + ")");
+            }
+            auto picture = std::make_shared<Texture>(std::move(r.picture));
+            finish(
+                it->id,
+                [done = std::move(it->done), picture](const Reply& got) {
+                    if (done) done(got, got.ok() ? picture.get() : nullptr);
+                },
+                std::move(reply));
+            decoding.erase(it);
+        }
     }
 
     ~Impl() {
@@ -360,30 +413,22 @@ RequestId Http::get(Request request, Callback done) {
     return impl_->start(std::move(request), std::move(done));
 }
 
-RequestId Http::get_picture(Request request, PictureCallback done, int max_side) {
-    return get(std::move(request), [done = std::move(done), max_side](const Reply& got) {
-        if (!done) return;
-        if (!got.ok()) {
-            done(got, nullptr);
-            return;
-        }
-        Texture picture;
-        std::string why;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(got.body.data());
-        if (!decode_image(bytes, got.body.size(), picture, why, max_side)) {
-            Reply refused;
-            refused.status = Reply::Status::Failed;
-            refused.code = got.code;
-            refused.error = "refused the picture: " + why;
-            Log::info("http: " + refused.error);
-            done(refused, nullptr);
-            return;
-        }
-        Reply ok;
-        ok.status = Reply::Status::Ok;
-        ok.code = got.code;
-        done(ok, &picture);
-    });
+RequestId Http::get_picture(Request request, PictureCallback done, PictureFit fit) {
+    fit.width = std::clamp(fit.width, 1, kMaxPictureSide);
+    fit.height = std::clamp(fit.height, 1, kMaxPictureSide);
+    Impl* m = impl_.get();
+    auto id = std::make_shared<RequestId>(0);
+    std::string url = request.url;
+    *id = get(std::move(request),
+              [m, id, fit, url = std::move(url), done = std::move(done)](const Reply& got) mutable {
+                  if (!got.ok()) {
+                      if (done) done(got, nullptr);
+                      return;
+                  }
+                  m->decoding.push_back({*id, std::move(done), got.code, url});
+                  m->pictures.submit(*id, got.body, fit);
+              });
+    return *id;
 }
 
 void Http::cancel(RequestId id) {
@@ -397,7 +442,7 @@ void Http::poll() {
 std::size_t Http::pending() const {
     const Impl& m = *impl_;
     const std::size_t waiting = m.delivering.empty() ? 0 : m.delivering.size() - m.delivered - 1;
-    return m.transfers.size() + m.ready.size() + waiting;
+    return m.transfers.size() + m.ready.size() + waiting + m.decoding.size();
 }
 
 bool Http::online() const {

@@ -17,9 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
-struct Texture;
-}
+#include "platform/net/picture_decode.h"
 
 namespace engine::net {
 
@@ -60,8 +58,8 @@ struct Reply {
 using RequestId = unsigned;
 using Callback = std::function<void(const Reply&)>;
 // `picture` is set exactly when `reply.ok()`; it lives for the call only (move from it). A body
-// that is not a picture, or one wider or taller than asked, is status Failed with the reason in
-// `reply.error`.
+// that is not a picture, or one too large for its place (picture_decode.h), is status Failed
+// with the reason in `reply.error`, which begins "refused the picture".
 using PictureCallback = std::function<void(const Reply& reply, Texture* picture)>;
 constexpr int kMaxPictureSide = 2048;
 
@@ -74,8 +72,11 @@ class Http {
 
     // Starts a GET; `done` runs exactly once, inside a later poll() (never inside get()).
     RequestId get(Request request, Callback done);
-    // A GET whose body is decoded as a picture (PNG, JPEG...) before `done` runs.
-    RequestId get_picture(Request request, PictureCallback done, int max_side = kMaxPictureSide);
+    // A GET whose body is decoded as a picture (PNG, JPEG...) before `done` runs: on the
+    // client's picture worker, not in poll(), and kept no larger than `fit` (each side at most
+    // kMaxPictureSide). `done` runs in a poll() after the decode.
+    RequestId get_picture(Request request, PictureCallback done,
+                          PictureFit fit = {kMaxPictureSide, kMaxPictureSide});
     // `done` of a cancelled request runs with status Cancelled at the next poll(); a finished
     // one whose callback has not run yet is cancelled too. Unknown ids are ignored.
     void cancel(RequestId id);

@@ -422,6 +422,32 @@ TEST_F(PromotionDownload, PlainHttpOnlyWhenTheCommandLineAllowedIt) {
     EXPECT_TRUE(engine::Log::contains("promotion: refused"));
 }
 
+// Pictures are kept at the size they are drawn: an icon at 256 px (one of 2048 px is refused
+// from its header, a few kilobytes that would unpack to 16 MB), an interstitial at the
+// screen's size (a larger one is scaled down to it).
+TEST_F(PromotionDownload, PicturesAreKeptAtTheSizeTheyAreDrawn) {
+    for (int n = 1; n <= 8; ++n)
+        files["/inst/" + std::to_string(n) + ".jpg"] = {File::Body, png(1600, 1000)};
+    files["/studio/hill-shooter.jpg"] = {File::Body, png(2048, 2048)};
+    files["/studio/desert-ops.jpg"] = {File::Body, png(400, 300)};
+    serve();
+    engine::Log::clear();
+    Get_Data_From_Server& d = start_downloader();
+    run_until_idle();
+    ASSERT_TRUE(d.get_inst_image(1));
+    EXPECT_EQ(d.get_inst_image(1)->width, 1280);  // the screen is 1280x800
+    EXPECT_EQ(d.get_inst_image(1)->height, 800);
+    EXPECT_TRUE(engine::Log::contains("was scaled down from 1600x1000 to 1280x800"));
+    EXPECT_FALSE(d.native_images[1]);
+    EXPECT_NE(d.native_links[1], "");  // the page came all the same
+    EXPECT_TRUE(engine::Log::contains("dropped the picture"));
+    EXPECT_TRUE(engine::Log::contains("2048x2048 is too large for its place of 256x256"));
+    ASSERT_TRUE(d.native_images[2]);
+    EXPECT_EQ(d.native_images[2]->width, 256);
+    EXPECT_EQ(d.native_images[2]->height, 192);
+    expect_clean();
+}
+
 // Every file of the tree answers with a redirect to its copy under /moved, on this host or
 // another. Each hop is held to the rule of the first address: https, or plain http to
 // 127.0.0.1 when the command line gave it. A refused hop is never asked.
