@@ -93,6 +93,9 @@ struct Http::Impl {
         int redirects_left = 0;
         std::chrono::steady_clock::time_point deadline{};
         std::string refused;  // why a redirect was not followed
+        // A picture request: its callback and place; the body goes to the worker as it is.
+        std::shared_ptr<PictureCallback> picture;
+        PictureFit fit;
         char error[CURL_ERROR_SIZE] = {};
     };
     struct Delivery {
@@ -104,7 +107,7 @@ struct Http::Impl {
     // A picture whose bytes came and are with the worker.
     struct Decoding {
         RequestId id = 0;
-        PictureCallback done;
+        std::shared_ptr<PictureCallback> done;
         long code = 0;
         std::string url;
     };
@@ -252,7 +255,8 @@ struct Http::Impl {
         return true;
     }
 
-    RequestId start(Request req, Callback done) {
+    RequestId start(Request req, Callback done, std::shared_ptr<PictureCallback> picture = {},
+                    PictureFit fit = {}) {
         const RequestId id = next++;
         if (!(online_set ? online_value : check_reachable())) {
             fail_now(id, std::move(done), Reply::Status::Offline, "offline");
@@ -267,6 +271,8 @@ struct Http::Impl {
         auto t = std::make_unique<Transfer>();
         t->id = id;
         t->done = std::move(done);
+        t->picture = std::move(picture);
+        t->fit = fit;
         t->url = req.url;
         t->max_bytes = req.max_bytes;
         t->loopback_http = req.loopback_http;
@@ -305,12 +311,12 @@ struct Http::Impl {
         }
         for (auto it = decoding.begin(); it != decoding.end(); ++it) {
             if (it->id != id) continue;
-            PictureCallback done = std::move(it->done);
+            std::shared_ptr<PictureCallback> done = std::move(it->done);
             decoding.erase(it);  // the worker's result is dropped when it comes
             fail_now(
                 id,
                 [done](const Reply& r) {
-                    if (done) done(r, nullptr);
+                    if (*done) (*done)(r, nullptr);
                 },
                 Reply::Status::Cancelled, "cancelled");
             return;
@@ -343,7 +349,12 @@ struct Http::Impl {
                 if (follow(t, rc)) continue;
                 Reply r = reply_of(t, rc);
                 drop(t);
-                finish(t.id, std::move(t.done), std::move(r));
+                if (t.picture && r.ok()) {
+                    decoding.push_back({t.id, std::move(t.picture), r.code, t.url});
+                    pictures.submit(t.id, std::move(r.body), t.fit);
+                } else {
+                    finish(t.id, std::move(t.done), std::move(r));
+                }
                 transfers.erase(it);
             }
         }
@@ -383,7 +394,7 @@ struct Http::Impl {
             finish(
                 it->id,
                 [done = std::move(it->done), picture](const Reply& got) {
-                    if (done) done(got, got.ok() ? picture.get() : nullptr);
+                    if (*done) (*done)(got, got.ok() ? picture.get() : nullptr);
                 },
                 std::move(reply));
             decoding.erase(it);
@@ -416,19 +427,12 @@ RequestId Http::get(Request request, Callback done) {
 RequestId Http::get_picture(Request request, PictureCallback done, PictureFit fit) {
     fit.width = std::clamp(fit.width, 1, kMaxPictureSide);
     fit.height = std::clamp(fit.height, 1, kMaxPictureSide);
-    Impl* m = impl_.get();
-    auto id = std::make_shared<RequestId>(0);
-    std::string url = request.url;
-    *id = get(std::move(request),
-              [m, id, fit, url = std::move(url), done = std::move(done)](const Reply& got) mutable {
-                  if (!got.ok()) {
-                      if (done) done(got, nullptr);
-                      return;
-                  }
-                  m->decoding.push_back({*id, std::move(done), got.code, url});
-                  m->pictures.submit(*id, got.body, fit);
-              });
-    return *id;
+    auto callback = std::make_shared<PictureCallback>(std::move(done));
+    // Refusals, failures and cancels come through the text path with no picture.
+    Callback without = [callback](const Reply& r) {
+        if (*callback) (*callback)(r, nullptr);
+    };
+    return impl_->start(std::move(request), std::move(without), callback, fit);
 }
 
 void Http::cancel(RequestId id) {
