@@ -141,16 +141,15 @@ void query_everything(engine::NavMesh& mesh) {
         mesh.find_polys(refs[a], on[a], refs[b], on[b], polys, engine::NavMesh::kMaxPathPolys, n);
         mesh.corners(on[a], on[b], polys, n, corners);
         mesh.path_length(on[a], on[b], polys, n);
-        // What the crowd asks on its way: sliding along the surface, walls near, a ray.
+        // What the crowd asks on its way: sliding along the surface, the walls near. (The game
+        // casts no rays on the mesh - its crowd does not optimise by visibility - and Detour's
+        // ray walk does not end on a mesh whose polygons overlap, which no check here rules out.)
         const float s[3] = {on[a].x, on[a].y, on[a].z};
         const float e[3] = {on[b].x, on[b].y, on[b].z};
         float result[3];
         dtPolyRef visited[16];
         int nvisited = 0;
         q->moveAlongSurface(refs[a], s, e, &filter, result, visited, &nvisited, 16);
-        float t = 0, normal[3];
-        int hit = 0;
-        q->raycast(refs[a], s, e, &filter, &t, normal, visited, &hit, 16);
         dtPolyRef near[32], parents[32];
         int nnear = 0;
         q->findLocalNeighbourhood(refs[a], s, 3.0f, &filter, near, parents, &nnear, 32);

@@ -122,6 +122,22 @@ bool check_polys(const dtMeshHeader& h, const unsigned char* polys, std::string&
                 return fail(problem, "a polygon links to a missing polygon");
         }
     }
+    // An edge shared with a neighbour is the neighbour's edge the other way round, linking
+    // back: a one-sided or self link sends a walk across the mesh round in circles.
+    for (int i = 0; i < h.offMeshBase; ++i) {
+        const dtPoly p = at<dtPoly>(polys, i);
+        for (int j = 0; j < p.vertCount; ++j) {
+            const unsigned short n = p.neis[j];
+            if (n == 0 || (n & DT_EXT_LINK)) continue;
+            if (n - 1 == i) return fail(problem, "a polygon links to itself");
+            const dtPoly q = at<dtPoly>(polys, n - 1);
+            const unsigned short a = p.verts[j], b = p.verts[(j + 1) % p.vertCount];
+            bool back = false;
+            for (int k = 0; k < q.vertCount && !back; ++k)
+                back = q.neis[k] == i + 1 && q.verts[k] == b && q.verts[(k + 1) % q.vertCount] == a;
+            if (!back) return fail(problem, "a polygon's link is not returned by its neighbour");
+        }
+    }
     return true;
 }
 

@@ -12,7 +12,8 @@
 //            at least one link slot), finite bounds of sane size, the size of the whole tile
 //   vertices finite and of sane magnitude
 //   polygons type, vertex count (3..6 ground, 2 off-mesh), vertex indices, neighbour links
-//            (none, a border, or a ground polygon that exists)
+//            (none, a border, or a ground polygon that exists and links back across the
+//            same edge)
 //   detail   vertex and triangle ranges inside their arrays, triangle corners inside the
 //            polygon's own and its detail vertices, at least one triangle with a border edge
 //   BV tree  leaves naming ground polygons, escape jumps inside the tree

@@ -135,6 +135,26 @@ const std::vector<Damage>& damages() {
              });
          },
          "links to a missing polygon"},
+        {"a polygon linking to itself",
+         [](Tile& t) {
+             const auto [poly, edge] = linked_edge(t);
+             edit_poly(t, poly, [poly = poly, edge = edge](dtPoly& p) {
+                 p.neis[edge] = static_cast<unsigned short>(poly + 1);
+             });
+         },
+         "links to itself"},
+        {"a link its neighbour does not return",
+         [](Tile& t) {
+             const auto [poly, edge] = linked_edge(t);
+             dtPoly a;
+             std::memcpy(&a, t.data() + TileParts(header_of(t)).polys + poly * sizeof(dtPoly),
+                         sizeof a);
+             edit_poly(t, a.neis[edge] - 1u, [poly = poly](dtPoly& b) {
+                 for (int k = 0; k < b.vertCount; ++k)
+                     if (b.neis[k] == poly + 1) b.neis[k] = 0;
+             });
+         },
+         "not returned by its neighbour"},
         // Detail meshes: closestPointOnPoly walks them for every polygon it is asked about.
         {"detail triangles outside their array",
          [](Tile& t) {
