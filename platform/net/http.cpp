@@ -134,6 +134,14 @@ struct Http::Impl {
             t->too_big = true;
             return 0;  // libcurl stops the transfer with CURLE_WRITE_ERROR
         }
+        if (t->body.empty()) {
+            // Room for the declared length at once (it is within the limit, or libcurl would
+            // have refused it): a picture is not copied again each time its buffer grows.
+            curl_off_t length = -1;
+            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > 0 && static_cast<std::uint64_t>(length) <= t->max_bytes)
+                t->body.reserve(static_cast<std::size_t>(length));
+        }
         t->body.append(data, n);
         return n;
     }
