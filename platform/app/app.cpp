@@ -310,6 +310,8 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
             last = now;
         }
         world->step(dt);
+        // A save a full disk refused is tried again once it has room.
+        Prefs::instance().save_pending();
         if (hooks.on_frame) hooks.on_frame(*world);
         const bool last_frame = world->quit_requested() || f + 1 == opts.frames;
         if (window) {

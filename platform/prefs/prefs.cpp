@@ -5,11 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <random>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -37,7 +45,10 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
-constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+constexpr const char* kSelectAll = "SELECT key, type, value, rowid FROM prefs";
+
+// How soon a save that failed is tried again when nothing else is written meanwhile.
+constexpr std::chrono::milliseconds kRetryEvery{250};
 
 // The records' tables, made when the first record is added (a store without records stays as it
 // was). Values are typed columns: they hold integers only.
@@ -81,16 +92,48 @@ std::string entries(std::size_t n) {
 }  // namespace
 
 struct Prefs::Impl {
+    // Where the session's writes go.
+    enum class Saving {
+        File,   // to the open file
+        Later,  // to the file once it can be opened for writing (not made yet, or a full disk)
+        Never,  // nowhere: the session's changes last for the session only
+    };
+
     std::string path;
     mutable std::mutex mutex;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     Cache cache;
-    bool save_error_logged = false;
-    int transaction_depth = 0;
+    Saving saving = Saving::Never;
+    // Keys whose cached value the file does not hold yet, and records not in it yet (with
+    // Saving::Never, every record of the session). All of them go in the next commit together.
+    std::set<std::string, std::less<>> pending;
+    std::vector<Record> pending_records;
+    // Rows of the file that could not be read: dropped by the first commit, after a copy of the
+    // file is kept.
+    std::vector<sqlite3_int64> bad_rows;
+    bool copy_first = false;
+    bool writes_ready = false;  // this connection has put the file in WAL mode
+    bool table_ready = false;   // the file holds the prefs table
     bool records_ready = false;
+    std::int32_t store_id = 0;  // written into the header at every commit
+    std::string failing;        // the save error already reported; empty while saves go through
+    int transaction_depth = 0;
+    std::map<std::string, std::pair<int, int>, std::less<>> limits;
+    std::chrono::steady_clock::time_point next_retry{};
+    std::atomic<bool> waiting{false};  // anything unsaved; read without the lock by save_pending
 
-    ~Impl() { close(); }
+    ~Impl() {
+        if (waiting.load()) {
+            std::lock_guard lock(mutex);
+            flush();
+            if (waiting.load()) {
+                Log::error("prefs: " + std::to_string(unsaved_count()) +
+                           " change(s) could not be saved to " + path + " (" + failing + ")");
+            }
+        }
+        close();
+    }
 
     void close() {
         sqlite3_finalize(upsert);
@@ -98,6 +141,12 @@ struct Prefs::Impl {
         sqlite3_close_v2(db);
         db = nullptr;
         records_ready = false;
+        writes_ready = false;
+        table_ready = false;
+    }
+
+    std::size_t unsaved_count() const {
+        return saving == Saving::Never ? 0 : pending.size() + pending_records.size();
     }
 
     void set_persist_wal(bool on) {
@@ -105,14 +154,10 @@ struct Prefs::Impl {
         sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
     }
 
-    int prepare_upsert() {
-        return sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    }
-
     // Checks that the file holds our table exactly as we make it (or nothing at all yet), and
     // nothing that acts on it: a changed CHECK, an extra unique index or a trigger would make
     // writes fail or vanish.
-    Outcome check_schema(const std::string& file) {
+    Outcome check_schema(const std::string& file, bool& has_table) {
         // SQLite keeps the statement that made the table, less its IF NOT EXISTS.
         std::string ours = kCreateTable;
         ours.erase(ours.find("IF NOT EXISTS "), std::string_view("IF NOT EXISTS ").size());
@@ -131,40 +176,65 @@ struct Prefs::Impl {
                     stranger = kind + " " + name;
                 }
             });
+        has_table = false;
         if (rc != SQLITE_OK) return failure(db, rc, file);
         if (objects == 0) return {};
         if (!prefs_sql) return {Opened::Damaged, "not a preference store"};
         if (*prefs_sql != ours) return {Opened::Damaged, "unexpected table layout"};
         if (!stranger.empty()) return {Opened::Damaged, "unexpected " + stranger};
+        has_table = true;
         return {};
     }
 
-    Outcome load(const std::string& file) {
+    // Reads every row into `into`; a row the store cannot read is left out, named in the log,
+    // and remembered to be dropped (after a copy) at the first write.
+    Outcome load(const std::string& file, Cache& into) {
+        std::vector<std::string> named;
         std::size_t skipped = 0;
         const int rc = run(db, kSelectAll, [&](sqlite3_stmt* s) {
-            if (auto row = read_row(s, 0)) {
-                cache.insert_or_assign(std::move(row->first), std::move(row->second));
-            } else {
-                ++skipped;
+            std::string why;
+            if (auto row = read_row(s, 0, &why)) {
+                into.insert_or_assign(std::move(row->first), std::move(row->second));
+                return;
             }
+            ++skipped;
+            bad_rows.push_back(sqlite3_column_int64(s, 3));
+            if (named.size() < 8) named.push_back(key_for_log(s, 0) + " (" + why + ")");
         });
         if (rc != SQLITE_OK) return failure(db, rc, file);
         if (skipped > 0) {
+            std::string list;
+            for (const std::string& n : named)
+                list += (list.empty() ? "" : ", ") + n;
+            if (skipped > named.size()) list += ", ...";
             Log::warning("prefs: ignored " + entries(skipped) + " that could not be read in " +
-                         file);
+                         file + ": " + list + "; a copy of the store is kept before it is written");
+            copy_first = true;
         }
         return {};
     }
 
-    // Opens `file`, checks it through, prepares it for writing and loads every row.
-    Outcome open_file(const std::string& file) {
-        int rc = open_db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
+    // Opens the existing `file`, checks it through and reads every row into `into`. Writes
+    // nothing: the file is made ready for writing at the first commit.
+    Outcome open_file(const std::string& file, Cache& into, bool check_log) {
+        bad_rows.clear();
+        // The store's number as the main file has it, before SQLite reads the log over it.
+        const std::uint32_t own = check_log && has_log(file) ? header_user_version(file) : 0;
+        int rc = open_db(file, SQLITE_OPEN_READWRITE, &db);
         if (rc != SQLITE_OK) return failure(db, rc, file);
         // SQLite falls back to reading a file it may not write; such a file is read from a copy.
         if (sqlite3_db_readonly(db, "main") == 1) return {Opened::CannotWrite, "read-only file"};
         // Until the file has passed its checks, SQLite must not delete the -wal and -shm files
         // when we close it: they go aside with a bad file rather than vanish.
         set_persist_wal(true);
+
+        std::int64_t version = 0;
+        rc = run(db, "PRAGMA user_version",
+                 [&](sqlite3_stmt* s) { version = sqlite3_column_int64(s, 0); });
+        if (own != 0 && (rc != SQLITE_OK || static_cast<std::uint32_t>(version) != own)) {
+            return {Opened::ForeignLog, "its -wal log was written by another store"};
+        }
+        if (rc != SQLITE_OK) return failure(db, rc, file);
 
         // The whole file is read before anything is written to it, so a bad file is moved
         // aside exactly as it was found. A preference store is a few pages; a full check is cheap.
@@ -174,75 +244,266 @@ struct Prefs::Impl {
         });
         if (rc != SQLITE_OK) return failure(db, rc, file);
         if (verdict != "ok") return {Opened::Damaged, one_line("integrity check: " + verdict)};
-        if (Outcome schema = check_schema(file); schema.result != Opened::Ok) return schema;
+        bool has_table = false;
+        if (Outcome schema = check_schema(file, has_table); schema.result != Opened::Ok)
+            return schema;
+        if (has_table) {
+            if (Outcome got = load(file, into); got.result != Opened::Ok) return got;
+        }
 
         set_persist_wal(false);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        table_ready = has_table;
+        store_id = static_cast<std::int32_t>(version);
+        if (store_id <= 0) store_id = new_store_id();
+        return {};
+    }
 
-        // Write-ahead log with synchronous=NORMAL: a commit has been written to the log with
-        // write() before it returns, so it survives the process being killed at any point after
-        // that; only a power cut or OS crash can lose the last few commits, which is fine for
-        // settings and spares an fsync on every slider move. If the file system cannot do WAL,
-        // SQLite stays in rollback-journal mode, which is just as safe.
-        run(db, "PRAGMA journal_mode = WAL");
+    static std::int32_t new_store_id() {
+        std::random_device rd;
+        std::uniform_int_distribution<std::int32_t> pick(1, INT32_MAX);
+        return pick(rd);
+    }
+
+    // Write-ahead log with synchronous=NORMAL: a commit has been written to the log with
+    // write() before it returns, so it survives the process being killed at any point after
+    // that; only a power cut or OS crash can lose the last few commits, which is fine for
+    // settings and spares an fsync on every slider move. If the file system cannot do WAL,
+    // SQLite stays in rollback-journal mode, which is just as safe.
+    void prepare_writes() {
+        if (copy_first) {
+            copy_first = false;
+            std::string why;
+            if (const std::optional<std::string> dest = keep_copy(path, why)) {
+                Log::warning("prefs: kept a copy of " + path + " as " + *dest +
+                             " before writing to it");
+            } else {
+                Log::error("prefs: cannot keep a copy of " + path + " (" + why +
+                           ") before writing to it");
+            }
+        }
+        std::string journal;
+        run(db, "PRAGMA journal_mode", [&](sqlite3_stmt* s) { journal = column_string(s, 0); });
+        if (journal != "wal") {
+            std::error_code ec;
+            // A file with nothing in it yet has nothing to protect: switching it to WAL (which
+            // writes its first page) needs no syncs.
+            const bool empty = fs::file_size(path, ec) == 0 && !ec;
+            if (empty) run(db, "PRAGMA synchronous = OFF");
+            run(db, "PRAGMA journal_mode = WAL");
+        }
         run(db, "PRAGMA synchronous = NORMAL");
-        rc = run(db, kCreateTable);
-        if (rc == SQLITE_OK) rc = prepare_upsert();
-        if (rc != SQLITE_OK) return failure(db, rc, file);
-        return load(file);
+        writes_ready = true;
     }
 
-    // Switches to a private in-memory database holding what is in the cache.
-    void open_memory() {
+    // Opens the file for writing once it can be: makes a fresh store, or reads what is there
+    // (keeping every value of the session) after a full disk kept it shut.
+    bool attach(std::string& error) {
+        Outcome out;
+        if (!path_taken(path)) {
+            const int rc = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
+            if (rc != SQLITE_OK) out = failure(db, rc, path);
+            // Our own fresh file: closing folds the log into it as usual.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+            store_id = new_store_id();
+        } else {
+            Cache found;
+            out = open_file(path, found, true);
+            if (out.result == Opened::Ok) {
+                for (auto& [key, value] : found)
+                    cache.emplace(key, std::move(value));
+            }
+        }
+        if (out.result == Opened::Ok) {
+            saving = Saving::File;
+            return true;
+        }
         close();
-        int rc =
-            sqlite3_open_v2(kMemoryPath, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) rc = run(db, kCreateTable);
-        if (rc == SQLITE_OK) rc = prepare_upsert();
-        if (rc != SQLITE_OK) {
-            // Only out of memory gets here; the cache alone still serves the session.
-            Log::error(std::string("prefs: cannot create an in-memory store: ") +
-                       sqlite3_errstr(rc));
-            close();
-            return;
+        error = out.reason;
+        if (!out.passing) {
+            Log::error("prefs: cannot save to " + path + " (" + out.reason +
+                       "); changes will not be saved");
+            failing = out.reason;
+            saving = Saving::Never;
+            waiting = false;
         }
-        store_cache();
+        return false;
     }
 
-    // Writes every cached entry to the open database in one transaction.
-    void store_cache() {
-        run(db, "BEGIN");
-        bool ok = true;
-        for (const auto& [key, value] : cache)
-            ok &= store(key, value);
-        ok &= run(db, "COMMIT") == SQLITE_OK;
-        if (!ok) {
-            run(db, "ROLLBACK");
-            report_save_error();
+    // One commit of every unsaved value and record. On failure all of them stay unsaved, in
+    // memory, for the next try; the file holds none of them.
+    bool flush() {
+        if (saving == Saving::Never) return true;
+        if (pending.empty() && pending_records.empty() && bad_rows.empty()) {
+            waiting = false;
+            return true;
         }
+        std::string error;
+        if (saving == Saving::Later && !attach(error)) return failed(error);
+        if (saving == Saving::Never) return true;
+        if (!writes_ready) prepare_writes();
+
+        int rc = SQLITE_OK;
+        auto step = [&](int r) {
+            if (rc == SQLITE_OK && r != SQLITE_OK && r != SQLITE_DONE) {
+                rc = r;
+                error = describe(db, r);
+            }
+            return rc == SQLITE_OK;
+        };
+        const bool had_table = table_ready;
+        step(run(db, "BEGIN IMMEDIATE"));
+        if (rc == SQLITE_OK && !table_ready) step(run(db, kCreateTable));
+        if (rc == SQLITE_OK && !upsert)
+            step(sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr));
+        for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it)
+            step(store(*it, cache.find(*it)->second));
+        for (std::size_t i = 0; rc == SQLITE_OK && i < bad_rows.size(); ++i) {
+            const std::string sql =
+                "DELETE FROM prefs WHERE rowid = " + std::to_string(bad_rows[i]);
+            step(run(db, sql.c_str()));
+        }
+        if (rc == SQLITE_OK && !pending_records.empty()) write_records(step);
+        if (rc == SQLITE_OK) {
+            const std::string sql = "PRAGMA user_version = " + std::to_string(store_id);
+            step(run(db, sql.c_str()));
+        }
+        if (rc == SQLITE_OK) step(run(db, "COMMIT"));
+        if (rc != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+            if (!had_table) {
+                // The table went with the rollback; the statement made for it goes too.
+                table_ready = false;
+                records_ready = false;
+                sqlite3_finalize(upsert);
+                upsert = nullptr;
+            }
+            return failed(error);
+        }
+        table_ready = true;
+        const std::size_t saved = pending.size() + pending_records.size();
+        pending.clear();
+        pending_records.clear();
+        bad_rows.clear();
+        waiting = false;
+        if (!failing.empty()) {
+            Log::info("prefs: saved " + std::to_string(saved) + " change(s) to " + path +
+                      " that had waited (" + failing + ")");
+            failing.clear();
+        }
+        return true;
+    }
+
+    // A commit that did not go through: said once, with its real cause, until one does.
+    bool failed(const std::string& error) {
+        if (saving == Saving::Never) return true;
+        waiting = true;
+        next_retry = std::chrono::steady_clock::now() + kRetryEvery;
+        if (failing.empty()) {
+            failing = error;
+            Log::error("prefs: cannot save to " + path + " (" + error + "); keeping " +
+                       std::to_string(unsaved_count()) +
+                       " unsaved change(s) in memory and saving them when it can be written");
+        }
+        return false;
+    }
+
+    void write_records(const std::function<bool(int)>& step) {
+        if (!records_ready) {
+            if (!step(run(db, kCreateRecords)) || !step(run(db, kCreateRecordValues))) return;
+            records_ready = true;
+        }
+        sqlite3_stmt* rec = nullptr;
+        sqlite3_stmt* val = nullptr;
+        bool ok = step(sqlite3_prepare_v2(db, "INSERT INTO records (name) VALUES (?1)", -1, &rec,
+                                          nullptr)) &&
+                  step(sqlite3_prepare_v2(db,
+                                          "INSERT INTO record_values (record, seq, key, value)"
+                                          " VALUES (?1, ?2, ?3, ?4)",
+                                          -1, &val, nullptr));
+        for (std::size_t r = 0; ok && r < pending_records.size(); ++r) {
+            const Record& record = pending_records[r];
+            sqlite3_bind_text64(rec, 1, record.name.c_str(), record.name.size(), SQLITE_STATIC,
+                                SQLITE_UTF8);
+            ok = step(sqlite3_step(rec));
+            sqlite3_reset(rec);
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+            for (std::size_t i = 0; ok && i < record.values.size(); ++i) {
+                const auto& [key, value] = record.values[i];
+                sqlite3_bind_int64(val, 1, id);
+                sqlite3_bind_int64(val, 2, static_cast<sqlite3_int64>(i));
+                sqlite3_bind_text64(val, 3, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+                sqlite3_bind_int(val, 4, value);
+                ok = step(sqlite3_step(val));
+                sqlite3_reset(val);
+            }
+        }
+        sqlite3_finalize(rec);
+        sqlite3_finalize(val);
+        // A rollback takes the tables made in it.
+        if (!ok) records_ready = false;
     }
 
     void open(const std::string& file, Mode mode) {
-        if (file == kMemoryPath) {
-            open_memory();
+        if (file == kMemoryPath) return;
+        if (mode == Mode::ReadOnly) {
+            read_copy(file, {Opened::CannotWrite, "opened read-only"}, false);
             return;
         }
-        Outcome out{Opened::CannotWrite, "opened read-only"};
-        if (mode == Mode::ReadWrite) {
-            std::error_code ec;
-            const fs::path parent = fs::path(file).parent_path();
-            if (!parent.empty()) fs::create_directories(parent, ec);
-
-            out = open_file(file);
-            if (out.result == Opened::Ok) return;
-            close();
-            cache.clear();
-            if (out.result == Opened::Damaged) {
-                replace_damaged(file, out.reason);
+        std::error_code ec;
+        const fs::path parent = fs::path(file).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        if (!path_taken(file)) {
+            // A fresh store: the file is made by the first commit, with all of it.
+            const fs::path folder = parent.empty() ? fs::path(".") : parent;
+            std::string why;
+            if (!fs::is_directory(folder, ec)) {
+                why = "its folder cannot be made";
+            } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+                why = std::strerror(errno);
+            }
+            if (!why.empty()) {
+                Log::error("prefs: cannot open " + file + " (" + why +
+                           "); using an in-memory store");
                 return;
             }
+            saving = Saving::Later;
+            return;
         }
-        read_copy(file, out, mode == Mode::ReadWrite);
+        Outcome out = open_file(file, cache, true);
+        if (out.result == Opened::ForeignLog) {
+            close();
+            cache.clear();
+            drop_foreign_log(file);
+            out = open_file(file, cache, false);
+        }
+        if (out.result == Opened::Ok) {
+            saving = Saving::File;
+            return;
+        }
+        close();
+        cache.clear();
+        bad_rows.clear();
+        copy_first = false;
+        if (out.result == Opened::Damaged) {
+            replace_damaged(file, out.reason);
+            return;
+        }
+        read_copy(file, out, true);
+    }
+
+    // A log from another store would lay that store's pages over ours: it is kept aside with a
+    // copy of the file, and the file is read as its own pages have it.
+    void drop_foreign_log(const std::string& file) {
+        std::string why;
+        const std::optional<std::string> dest = keep_copy(file, why);
+        std::error_code ec;
+        fs::remove(file + "-wal", ec);
+        fs::remove(file + "-shm", ec);
+        Log::warning("prefs: the -wal log beside " + file + " was written by another store; " +
+                     (dest ? "kept it with a copy of the store as " + *dest
+                           : "could not keep a copy (" + why + ")") +
+                     " and read the store without it");
     }
 
     // A damaged store: whatever can still be read of it goes into a fresh store in its place,
@@ -258,7 +519,6 @@ struct Prefs::Impl {
             Log::error("prefs: " + file + " is damaged (" + reason +
                        ") and cannot be moved aside; using an in-memory store" +
                        (anything ? " (" + counts + ")" : "") + "; changes will not be saved");
-            open_memory();
             return;
         }
         if (anything) {
@@ -268,46 +528,55 @@ struct Prefs::Impl {
             Log::warning("prefs: " + file + " was unreadable (" + reason + "); moved it to " +
                          *dest + " and started a fresh store");
         }
-        // The fresh file is empty, so loading it leaves the salvaged entries as they are.
-        const Outcome fresh = open_file(file);
-        if (fresh.result != Opened::Ok) {
-            close();
-            Log::error("prefs: cannot open " + file + " (" + fresh.reason +
-                       "); using an in-memory store");
-            open_memory();
-            return;
+        // The fresh file is made, with what was salvaged, in one commit.
+        saving = Saving::Later;
+        for (const auto& [key, value] : cache)
+            pending.insert(key);
+        if (!cache.empty()) {
+            waiting = true;
+            flush();
         }
-        if (!cache.empty()) store_cache();
     }
 
     // A store that cannot be opened for writing where it is: read everything from a private
-    // copy, leave the file as it is, and keep the session's changes in memory.
+    // copy and leave the file as it is. A passing cause (a full disk) leaves the session's
+    // changes waiting to be saved when the file takes writes; any other keeps them in memory.
     void read_copy(const std::string& file, const Outcome& why, bool may_write) {
+        const bool later = may_write && why.passing;
         if (!path_taken(file)) {
             Log::error("prefs: cannot open " + file + " (" + why.reason +
                        "); using an in-memory store");
-            open_memory();
             return;
         }
         std::string copy_error;
         bool unreadable = false;
         std::optional<PrivateCopy> copy = PrivateCopy::make(file, copy_error, unreadable);
         if (!copy) {
-            // A file we may not even read is as good as lost to us: out of the way with it.
-            if (unreadable && may_write && why.result == Opened::CannotWrite) {
-                replace_damaged(file, why.reason);
-                return;
+            // The file is left where it is, whatever it holds: it may be the player's progress.
+            if (unreadable) {
+                Log::error("prefs: " + file + " cannot be read (" + copy_error +
+                           "); using an in-memory store, changes will not be saved and the file "
+                           "is left as it is");
+            } else {
+                Log::error("prefs: cannot open " + file + " (" + why.reason + "; " + copy_error +
+                           "); using an in-memory store");
             }
-            Log::error("prefs: cannot open " + file + " (" + why.reason + "; " + copy_error +
-                       "); using an in-memory store");
-            open_memory();
             return;
         }
-        const Outcome got = open_file(copy->path());
+        const Outcome got = open_file(copy->path(), cache, false);
         close();
+        bad_rows.clear();
+        copy_first = false;
         if (got.result == Opened::Ok) {
-            Log::warning("prefs: " + file + " cannot be written (" + why.reason +
-                         "); read it, changes will not be saved");
+            if (later) {
+                failing = why.reason;
+                saving = Saving::Later;
+                Log::error("prefs: " + file + " cannot be written now (" + why.reason +
+                           "); read it, and changes are saved when it can be written");
+            } else {
+                Log::warning("prefs: " + file + " cannot be written (" + why.reason +
+                             "); read it, changes will not be saved");
+            }
         } else if (got.result == Opened::Damaged) {
             cache.clear();
             const Salvage s = salvage(copy->path(), cache);
@@ -320,20 +589,10 @@ struct Prefs::Impl {
             Log::error("prefs: cannot read " + file + " (" + got.reason +
                        "); using an in-memory store");
         }
-        open_memory();
     }
 
-    void report_save_error() {
-        if (save_error_logged) return;
-        // Keep the value for this session; say so once rather than on every write.
-        save_error_logged = true;
-        Log::error("prefs: cannot save to " + path + " (" + sqlite3_errmsg(db) +
-                   "); further save errors are not reported");
-    }
-
-    // Writes one key through the prepared statement; autocommit makes it durable on return.
-    bool store(std::string_view key, const Value& value) {
-        if (!upsert) return false;
+    // Writes one key through the prepared statement, inside the open commit.
+    int store(std::string_view key, const Value& value) {
         sqlite3_bind_text64(upsert, 1, text_ptr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         sqlite3_bind_text(upsert, 2, type_name(value), -1, SQLITE_STATIC);
         if (const int* i = std::get_if<int>(&value)) {
@@ -347,60 +606,20 @@ struct Prefs::Impl {
         const int rc = sqlite3_step(upsert);
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
-        return rc == SQLITE_DONE;
+        return rc;
     }
 
-    // One record and its values under a savepoint, so it is written whole or not at all, and
-    // joins an open transaction.
     void add_record(const Record& record) {
         std::lock_guard lock(mutex);
-        if (!db) return;
-        if (!records_ready) {
-            records_ready =
-                run(db, kCreateRecords) == SQLITE_OK && run(db, kCreateRecordValues) == SQLITE_OK;
-            if (!records_ready) {
-                report_save_error();
-                return;
-            }
-        }
-        bool ok = run(db, "SAVEPOINT add_record") == SQLITE_OK;
-        sqlite3_stmt* stmt = nullptr;
-        ok = ok && sqlite3_prepare_v2(db, "INSERT INTO records (name) VALUES (?1)", -1, &stmt,
-                                      nullptr) == SQLITE_OK;
-        if (ok) {
-            sqlite3_bind_text64(stmt, 1, record.name.c_str(), record.name.size(), SQLITE_STATIC,
-                                SQLITE_UTF8);
-            ok = sqlite3_step(stmt) == SQLITE_DONE;
-        }
-        sqlite3_finalize(stmt);
-        stmt = nullptr;
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-        ok = ok && sqlite3_prepare_v2(db,
-                                      "INSERT INTO record_values (record, seq, key, value)"
-                                      " VALUES (?1, ?2, ?3, ?4)",
-                                      -1, &stmt, nullptr) == SQLITE_OK;
-        for (std::size_t i = 0; ok && i < record.values.size(); ++i) {
-            const auto& [key, value] = record.values[i];
-            sqlite3_bind_int64(stmt, 1, id);
-            sqlite3_bind_int64(stmt, 2, static_cast<sqlite3_int64>(i));
-            sqlite3_bind_text64(stmt, 3, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-            sqlite3_bind_int(stmt, 4, value);
-            ok = sqlite3_step(stmt) == SQLITE_DONE;
-            sqlite3_reset(stmt);
-        }
-        sqlite3_finalize(stmt);
-        if (ok) ok = run(db, "RELEASE add_record") == SQLITE_OK;
-        if (!ok) {
-            report_save_error();
-            run(db, "ROLLBACK TO add_record");
-            run(db, "RELEASE add_record");
-        }
+        pending_records.push_back(record);
+        if (saving == Saving::Never) return;
+        waiting = true;
+        if (transaction_depth == 0) flush();
     }
 
     std::vector<Record> records() const {
         std::lock_guard lock(mutex);
         std::vector<Record> out;
-        if (!db) return out;
         std::size_t skipped = 0;
         sqlite3_int64 last = 0;
         bool bad = false;  // the record being read has a row we did not write
@@ -412,40 +631,87 @@ struct Prefs::Impl {
             bad = false;
         };
         // No records table yet reads as no records.
-        run(db, kSelectRecords, [&](sqlite3_stmt* s) {
-            const sqlite3_int64 id = sqlite3_column_int64(s, 0);
-            if (out.empty() || id != last) {
-                close_record();
-                last = id;
-                out.push_back({column_string(s, 1), {}});
-                bad = sqlite3_column_type(s, 1) != SQLITE_TEXT;
-            }
-            if (sqlite3_column_type(s, 2) == SQLITE_NULL) return;  // a record without values
-            const sqlite3_int64 v = sqlite3_column_int64(s, 3);
-            if (sqlite3_column_type(s, 2) != SQLITE_TEXT ||
-                sqlite3_column_type(s, 3) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
-                bad = true;
-                return;
-            }
-            out.back().values.emplace_back(column_string(s, 2), static_cast<int>(v));
-        });
-        close_record();
+        if (db) {
+            run(db, kSelectRecords, [&](sqlite3_stmt* s) {
+                const sqlite3_int64 id = sqlite3_column_int64(s, 0);
+                if (out.empty() || id != last) {
+                    close_record();
+                    last = id;
+                    out.push_back({column_string(s, 1), {}});
+                    bad = sqlite3_column_type(s, 1) != SQLITE_TEXT;
+                }
+                if (sqlite3_column_type(s, 2) == SQLITE_NULL) return;  // a record without values
+                const sqlite3_int64 v = sqlite3_column_int64(s, 3);
+                if (sqlite3_column_type(s, 2) != SQLITE_TEXT ||
+                    sqlite3_column_type(s, 3) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
+                    bad = true;
+                    return;
+                }
+                out.back().values.emplace_back(column_string(s, 2), static_cast<int>(v));
+            });
+            close_record();
+        }
         if (skipped > 0) {
             Log::warning("prefs: ignored " + std::to_string(skipped) +
                          " record(s) that could not be read in " + path);
         }
+        out.insert(out.end(), pending_records.begin(), pending_records.end());
         return out;
+    }
+
+    // Brings an integer within its limits; true when it was outside.
+    bool clamp(std::string_view key, int& v) const {
+        auto it = limits.find(key);
+        if (it == limits.end()) return false;
+        const int c = std::clamp(v, it->second.first, it->second.second);
+        if (c == v) return false;
+        v = c;
+        return true;
+    }
+
+    std::string range_of(std::string_view key) const {
+        const auto& [lo, hi] = limits.find(key)->second;
+        return std::to_string(lo) + ".." + std::to_string(hi);
     }
 
     void set(std::string_view key, Value value) {
         std::lock_guard lock(mutex);
-        if (!store(key, value) && upsert) report_save_error();
+        if (int* i = std::get_if<int>(&value)) {
+            const int asked = *i;
+            if (clamp(key, *i)) {
+                Log::warning("prefs: \"" + std::string(key) + "\" set to " + std::to_string(asked) +
+                             ", outside " + range_of(key) + "; kept " + std::to_string(*i));
+            }
+        }
         auto it = cache.find(key);
         if (it != cache.end()) {
             it->second = std::move(value);
         } else {
-            cache.emplace(std::string(key), std::move(value));
+            it = cache.emplace(std::string(key), std::move(value)).first;
         }
+        if (saving == Saving::Never) return;
+        pending.insert(it->first);
+        waiting = true;
+        if (transaction_depth == 0) flush();
+    }
+
+    void limit_int(std::string_view key, int lo, int hi) {
+        std::lock_guard lock(mutex);
+        limits.insert_or_assign(std::string(key), std::pair{lo, std::max(lo, hi)});
+        auto it = cache.find(key);
+        if (it == cache.end()) return;
+        int* v = std::get_if<int>(&it->second);
+        if (!v) return;
+        const int was = *v;
+        if (!clamp(key, *v)) return;
+        Log::warning("prefs: \"" + std::string(key) + "\" in " + path + " was " +
+                     std::to_string(was) + ", outside " + range_of(key) + "; read as " +
+                     std::to_string(*v));
+        if (saving == Saving::Never) return;
+        // Saved so with the next write, after a copy of the file as it was is kept.
+        pending.insert(it->first);
+        copy_first = true;
+        waiting = true;
     }
 
     template <typename T>
@@ -496,14 +762,15 @@ void Prefs::set_string(std::string_view key, std::string_view value) {
 
 void Prefs::transaction(const std::function<void()>& writes) {
     Impl& m = *impl_;
-    Cache before;
-    bool outermost = false;
+    Cache cache_before;
+    std::set<std::string, std::less<>> pending_before;
+    std::size_t records_before = 0;
     {
         std::lock_guard lock(m.mutex);
-        outermost = m.transaction_depth++ == 0;
-        if (outermost) {
-            before = m.cache;
-            if (m.db) run(m.db, "BEGIN IMMEDIATE");
+        if (m.transaction_depth++ == 0) {
+            cache_before = m.cache;
+            pending_before = m.pending;
+            records_before = m.pending_records.size();
         }
     }
     try {
@@ -511,18 +778,32 @@ void Prefs::transaction(const std::function<void()>& writes) {
     } catch (...) {
         std::lock_guard lock(m.mutex);
         if (--m.transaction_depth == 0) {
-            if (m.db) run(m.db, "ROLLBACK");
-            m.cache = std::move(before);
+            m.cache = std::move(cache_before);
+            m.pending = std::move(pending_before);
+            m.pending_records.resize(records_before);
+            m.waiting = !m.pending.empty() || !m.pending_records.empty();
         }
         throw;
     }
     std::lock_guard lock(m.mutex);
-    if (--m.transaction_depth != 0 || !m.db) return;
-    if (run(m.db, "COMMIT") != SQLITE_OK) {
-        run(m.db, "ROLLBACK");
-        // The values stay for this session, as a failed single write's do.
-        m.report_save_error();
-    }
+    if (--m.transaction_depth == 0) m.flush();
+}
+
+void Prefs::limit_int(std::string_view key, int min, int max) {
+    impl_->limit_int(key, min, max);
+}
+
+bool Prefs::save_pending() {
+    Impl& m = *impl_;
+    if (!m.waiting.load(std::memory_order_relaxed)) return true;
+    std::lock_guard lock(m.mutex);
+    if (m.transaction_depth == 0 && std::chrono::steady_clock::now() >= m.next_retry) m.flush();
+    return !m.waiting.load();
+}
+
+std::size_t Prefs::unsaved() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->unsaved_count();
 }
 
 void Prefs::add_record(const Record& record) {

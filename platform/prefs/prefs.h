@@ -1,9 +1,13 @@
 #pragma once
 // The player's key-value preference store: integers, floats and strings by key, on SQLite.
-// Every write is committed at once. A damaged file is moved aside and kept, and what can still
-// be read of it goes into the fresh store that takes its place; a store that cannot be written
-// is read in full and the session's changes are kept in memory.
+// Every write is committed at once. A write that cannot be saved (a full disk) is kept, with
+// every other unsaved one, and they are all saved together, in one commit, as soon as the file
+// takes writes again; the file never holds part of a transaction. A damaged file is moved aside
+// and kept, and what can still be read of it goes into the fresh store that takes its place; a
+// store with rows it cannot read is copied aside before it is first written; a store that cannot
+// be written is read in full and the session's changes are kept in memory.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,9 +45,21 @@ class Prefs {
     void set_string(std::string_view key, std::string_view value);
 
     // Runs `writes` (set_* calls on this store) as one unit: the file then holds all of them or
-    // none, even when the process dies half-way. A call inside another joins the outer unit. If
-    // `writes` throws, nothing of it is kept, in the file or in memory, and the exception goes on.
+    // none, even when the process dies half-way or the commit fails (then all of them wait, in
+    // memory, to be saved together). A call inside another joins the outer unit. If `writes`
+    // throws, nothing of it is kept, in the file or in memory, and the exception goes on.
     void transaction(const std::function<void()>& writes);
+
+    // Keeps the integer at `key` within [min, max]: a value read from the file outside it is
+    // read as the nearest end (logged, and saved so at the next write, after a copy of the file
+    // is kept), and so is one set outside it.
+    void limit_int(std::string_view key, int min, int max);
+
+    // Tries again to save what a failed write left unsaved; cheap when nothing waits, and tries
+    // at most a few times a second (the app calls it every frame). True when nothing waits.
+    bool save_pending();
+    // How many values and records are waiting to be saved.
+    std::size_t unsaved() const;
 
     // Records kept beside the preferences, in tables of their own in the same file (the
     // analytics events): a name and named integers each, in the order added. A record is

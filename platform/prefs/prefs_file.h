@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,12 +25,19 @@ enum class Opened {
     CannotWrite,  // the file or its folder refuses writes: read it from a copy
     Damaged,      // the file is not a usable store: move it aside and start again
     Failed,       // could not open for some other reason (busy, out of memory, I/O): leave it alone
+    ForeignLog,   // the write-ahead log beside the file was written by another store
 };
 
 struct Outcome {
     Opened result = Opened::Ok;
     std::string reason;
+    // The cause will likely pass (a full disk, a busy or failing device, memory): try again later.
+    bool passing = false;
 };
+
+// What an SQLite error says for the player's log: "disk full" for a full disk or quota, whatever
+// the call that met it reports; else SQLite's own message.
+std::string describe(sqlite3* db, int rc);
 
 // True when anything (a file, a folder, a dangling link) has this name.
 bool path_taken(const std::string& file);
@@ -40,8 +48,8 @@ Outcome failure(sqlite3* db, int rc, const std::string& file);
 
 // Opens `file` with `flags` and the settings every connection of the store uses: extended
 // error codes, a busy timeout, and the hardening SQLite advises for files from outside.
-// Sets `db` even on failure (close it with sqlite3_close_v2).
-int open_db(const std::string& file, int flags, sqlite3** db);
+// Sets `db` even on failure (close it with sqlite3_close_v2). With `uri`, `file` is an SQLite URI.
+int open_db(const std::string& file, int flags, sqlite3** db, bool uri = false);
 
 // Runs a statement without parameters, handing each row to `row` (if given).
 int run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row = {});
@@ -49,8 +57,13 @@ int run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& 
 std::string column_string(sqlite3_stmt* stmt, int col);
 
 // The (key, type, value) row at columns `col`, `col + 1`, `col + 2`; nullopt when it breaks the
-// store's rules (a key that is not text, an unknown type, a value not of its type).
-std::optional<std::pair<std::string, Prefs::Value>> read_row(sqlite3_stmt* stmt, int col);
+// store's rules (a key that is not text, an unknown type, a value not of its type), with what is
+// wrong in `why` (if given). An integer stored as a whole real (465.0) reads as the integer.
+std::optional<std::pair<std::string, Prefs::Value>> read_row(sqlite3_stmt* stmt, int col,
+                                                             std::string* why);
+
+// The key of the row at column `col` as a log line shows it: quoted, shortened, printable.
+std::string key_for_log(sqlite3_stmt* stmt, int col);
 
 // What a salvage got out of a damaged file.
 struct Salvage {
@@ -66,6 +79,18 @@ Salvage salvage(const std::string& file, Cache& into);
 // Renames `file` (and whatever SQLite keeps next to it) out of the way, never over an earlier
 // copy. Returns the new name.
 std::optional<std::string> move_aside(const std::string& file);
+
+// Copies `file` (and its log and journal) to the next free "FILE.corrupt[.N]" name, leaving it as
+// it is. Returns the copy's name, or nullopt with `why`.
+std::optional<std::string> keep_copy(const std::string& file, std::string& why);
+
+// The "user version" in the header of the main file itself (0 when there is none): the store's
+// own number, which every commit writes, so a log whose last page 1 says otherwise was written
+// by another store.
+std::uint32_t header_user_version(const std::string& file);
+
+// True when a write-ahead log with frames lies beside `file`.
+bool has_log(const std::string& file);
 
 // A copy of a store we may not write to, with its log and journal, in a fresh private folder
 // that goes when this does. SQLite can then read it in full - replaying a log or rolling back a

@@ -460,16 +460,20 @@ TEST_F(PrefsFile, BadRowsAreDroppedAndEveryGoodRowIsKept) {
         std::size_t dropped;
         // Rows that break the table's own rules fail its integrity check: the file goes aside
         // and the good rows move to a fresh store. Rows the table allows but the store cannot
-        // read are only skipped, in place.
+        // read are skipped, named, and dropped in place at the first write, after a copy of the
+        // file is kept.
         bool moved_aside;
         std::string schema = "";  // the table's statement, when it is not the store's own
+        const char* named = "";   // how the log names a row read in place
     };
     const Case cases[] = {
         {"a type outside the rule", "INSERT INTO prefs VALUES ('coins', 'money', 5);", 1, true},
         {"NULL key", "INSERT INTO prefs VALUES (NULL, 'int', 1);", 1, true},
         {"NULL type", "INSERT INTO prefs VALUES ('coins', NULL, 5);", 1, true},
-        {"garbage blob value", "INSERT INTO prefs VALUES ('coins', 'int', x'DEADBEEF');", 1, false},
-        {"blob key", "INSERT INTO prefs VALUES (x'FF00', 'int', 1);", 1, false},
+        {"garbage blob value", "INSERT INTO prefs VALUES ('coins', 'int', x'DEADBEEF');", 1, false,
+         "", "\"coins\" (the integer holds a blob)"},
+        {"blob key", "INSERT INTO prefs VALUES (x'FF00', 'int', 1);", 1, false, "",
+         "a row without a key"},
         {"all of them",
          "INSERT INTO prefs VALUES ('coins', 'money', 5), (NULL, 'int', 1), ('a', NULL, 5),"
          " ('b', 'string', x'00FF'), (x'FF00', 'int', 1), ('c', 'int', 'seven');",
@@ -500,14 +504,14 @@ TEST_F(PrefsFile, BadRowsAreDroppedAndEveryGoodRowIsKept) {
             expect_holds(p, good);
             p.set_int("after", 1);
         }
-        // One line tells what was dropped (and where the original went).
-        EXPECT_EQ(Log::count(file), 1u);
+        // One line tells what was dropped and where the original went; rows read in place are
+        // named, and a second line tells where the copy kept before the first write went.
+        EXPECT_EQ(Log::count(file), c.moved_aside ? 1u : 2u);
         EXPECT_EQ(Log::count(c.moved_aside ? "kept 3 entries, dropped " + std::to_string(c.dropped)
                                            : "ignored " + std::to_string(c.dropped) + " entr"),
                   1u);
-        EXPECT_EQ(Log::contains(file + ".corrupt"), c.moved_aside);
-        EXPECT_EQ(fs::exists(file + ".corrupt"), c.moved_aside);
-        if (!c.moved_aside) continue;
+        EXPECT_TRUE(Log::contains(c.named));
+        EXPECT_TRUE(Log::contains(file + ".corrupt"));
         EXPECT_TRUE(read_bytes(file + ".corrupt") == original);
 
         // The fresh store is a clean one: it opens without a word and keeps new writes.
@@ -521,7 +525,11 @@ TEST_F(PrefsFile, BadRowsAreDroppedAndEveryGoodRowIsKept) {
         fs::remove(file);
         make();
         const std::string second = read_bytes(file);
-        expect_holds(Prefs(file), good);
+        {
+            Prefs p(file);
+            expect_holds(p, good);
+            p.set_int("after", 2);
+        }
         EXPECT_TRUE(read_bytes(file + ".corrupt") == original);
         EXPECT_TRUE(read_bytes(file + ".corrupt.1") == second);
     }
