@@ -29,6 +29,7 @@
 #include "game/enemies/soldier_types.h"
 #include "game/menus/battery_saver_switch.h"
 #include "game/menus/level_select_types.h"
+#include "game/menus/level_selection_locking.h"
 #include "game/menus/menu_types.h"
 #include "game/player/in_game_gui.h"
 #include "game/player/player_damage_controller.h"
@@ -50,6 +51,7 @@
 #include "platform/app/engine_systems.h"
 #include "platform/input/input_script.h"
 #include "platform/input/scripted_input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
@@ -450,6 +452,7 @@ engine::GameHooks make_hooks() {
     engine::GameHooks hooks;
     hooks.first_scene = kFirstScene;
     hooks.register_types = [] {
+        limit_progress(engine::Prefs::instance(), mission_sel_locking::levels_in_mission);
         engine::register_engine_types();
         engine::register_demo_types();
         register_core_types();

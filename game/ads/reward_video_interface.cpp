@@ -3,6 +3,7 @@
 #include "game/ads/advertisements.h"
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
+#include "game/core/purchases.h"
 #include "game/menus/menu_labels.h"
 #include "game/player/in_game_gui.h"
 #include "platform/prefs/prefs.h"
@@ -74,8 +75,7 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string&) 
     if (engine::GameObject* t = coins_text.get()) {
         if (auto* text = t->get_component<engine::Text>()) text->set_text(std::to_string(reward));
     }
-    engine::Prefs& prefs = engine::Prefs::instance();
-    prefs.set_int(keys::total_coins, prefs.get_int(keys::total_coins) + reward);
+    add_coins(reward);
     redraw_show_values(world());  // every coin label on screen shows the new balance
 }
 

@@ -113,30 +113,33 @@ void preloadingscene::set_player_prefs() {
         if (!p.has_key(key)) p.set_string(key, v);
     };
 
-    for (int level = 1; level <= 5; ++level)
-        int_if_absent(keys::level_fail_count(level), 1);
-    int_if_absent(keys::admob_ad_count, 1);
-    int_if_absent(keys::unity_ad_count, 1);
-    int_if_absent(keys::home_ad_count, 1);
-    int_if_absent(keys::reward_ad_count, 1);
-    int_if_absent(keys::level_start_count, 1);
-    int_if_absent(keys::consent, -1);
-    string_if_absent(keys::which_country, "");
-    float_if_absent(keys::fake_loading_time_factor, 6.0f);
-    int_if_absent(keys::total_coins, default_coins);
-    float_if_absent(keys::level_end_total_fps, 60.0f);
-    float_if_absent(keys::sen_value, 0.5f);
-    string_if_absent(keys::which_country, "");
-    int_if_absent(keys::air_strike_count, 3);
-    int_if_absent(keys::medic_pack_count, 3);
-    int_if_absent(keys::yes_no_rate_us, can_show_direct_rate_us ? 1 : -1);
-    float_if_absent(keys::sound_value, 0.5f);
-    float_if_absent(keys::music_value, 0.5f);
-    int_if_absent(keys::rocket_count, 3);
-    int_if_absent(keys::grenade_count, 2);
-    int_if_absent(keys::tut, 0);
-    int_if_absent(keys::rate_us_pressed, 0);
-    int_if_absent(keys::subtitles, 1);
+    // A fresh store is written whole, in one commit.
+    p.transaction([&] {
+        for (int level = 1; level <= 5; ++level)
+            int_if_absent(keys::level_fail_count(level), 1);
+        int_if_absent(keys::admob_ad_count, 1);
+        int_if_absent(keys::unity_ad_count, 1);
+        int_if_absent(keys::home_ad_count, 1);
+        int_if_absent(keys::reward_ad_count, 1);
+        int_if_absent(keys::level_start_count, 1);
+        int_if_absent(keys::consent, -1);
+        string_if_absent(keys::which_country, "");
+        float_if_absent(keys::fake_loading_time_factor, 6.0f);
+        int_if_absent(keys::total_coins, default_coins);
+        float_if_absent(keys::level_end_total_fps, 60.0f);
+        float_if_absent(keys::sen_value, 0.5f);
+        string_if_absent(keys::which_country, "");
+        int_if_absent(keys::air_strike_count, 3);
+        int_if_absent(keys::medic_pack_count, 3);
+        int_if_absent(keys::yes_no_rate_us, can_show_direct_rate_us ? 1 : -1);
+        float_if_absent(keys::sound_value, 0.5f);
+        float_if_absent(keys::music_value, 0.5f);
+        int_if_absent(keys::rocket_count, 3);
+        int_if_absent(keys::grenade_count, 2);
+        int_if_absent(keys::tut, 0);
+        int_if_absent(keys::rate_us_pressed, 0);
+        int_if_absent(keys::subtitles, 1);
+    });
 
     redraw_show_values(world());
 }

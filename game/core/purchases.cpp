@@ -1,5 +1,6 @@
 #include "game/core/purchases.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/core/pref_keys.h"
@@ -42,6 +43,21 @@ bool buy(std::string_view item, int price, const std::function<void()>& goods) {
         engine::Log::info("store: bought " + std::string(item) + " for " + std::to_string(price));
     }
     return bought;
+}
+
+int coins_sum(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, 0, kMaxCoins));
+}
+
+void add_coins(int coins) {
+    auto& prefs = engine::Prefs::instance();
+    prefs.set_int(keys::total_coins, coins_sum(prefs.get_int(keys::total_coins), coins));
+}
+
+void limit_progress(engine::Prefs& prefs, int levels) {
+    prefs.limit_int(keys::total_coins, 0, kMaxCoins);
+    prefs.limit_int(keys::levels_unlocked, 1, std::max(1, levels + 1));
 }
 
 void set_purchase_seam(std::function<void()> fn) {

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Prefs;
+}
+
 namespace game {
 
 struct Purchase {
@@ -19,6 +23,20 @@ struct Purchase {
 // transaction. With fewer coins than the price nothing is written, nothing is recorded and the
 // result is false. A negative price is refused as a content error.
 bool buy(std::string_view item, int price, const std::function<void()>& goods);
+
+// The most coins a player can hold: far above anything the game pays or sells (a development
+// build starts with 999999), and far enough below INT_MAX that no sum of two balances wraps.
+inline constexpr int kMaxCoins = 999'999'999;
+
+// Adds `coins` (negative to take) to "total_coins", saturating at 0 and kMaxCoins.
+void add_coins(int coins);
+// a + b kept within [0, kMaxCoins], whatever the two hold.
+int coins_sum(int a, int b);
+
+// Tells the player's store the ranges the game can use: coins 0..kMaxCoins and unlocked levels
+// 1..levels + 1 (one past the last level: every level cleared, as the first win of the last
+// level leaves it). Values outside are read as the nearest end.
+void limit_progress(engine::Prefs& prefs, int levels);
 
 // A test's seam: runs inside every purchase, after the price is taken and before the goods
 // are written (to stop the process there). Empty in the game.

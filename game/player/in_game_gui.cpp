@@ -9,6 +9,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
 #include "game/core/pref_keys.h"
+#include "game/core/purchases.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/menus/back_key.h"
 #include "game/player/hud_stand_ins.h"
@@ -469,24 +470,27 @@ void InGameGUI::calculate_scores() {
         return;
     }
 
-    // A store that never saw the main menu holds no "levels_unlocked": level 1 is open.
-    int unlocked = prefs().get_int(keys::levels_unlocked, 1);
-    if (level_no >= unlocked) {
-        coins *= 2;
-        if (unlocked == kAirStrikeBonusLevel) {
-            prefs().set_int(keys::air_strike_count,
-                            prefs().get_int(keys::air_strike_count) + kAirStrikeBonus);
+    // The unlock, its bonus and the coins of a first win are kept together or not at all.
+    prefs().transaction([&] {
+        // A store that never saw the main menu holds no "levels_unlocked": level 1 is open.
+        int unlocked = prefs().get_int(keys::levels_unlocked, 1);
+        if (level_no >= unlocked) {
+            coins *= 2;
+            if (unlocked == kAirStrikeBonusLevel) {
+                prefs().set_int(keys::air_strike_count,
+                                prefs().get_int(keys::air_strike_count) + kAirStrikeBonus);
+            }
+            ++unlocked;
+            prefs().set_int(keys::levels_unlocked, unlocked);
         }
-        ++unlocked;
-        prefs().set_int(keys::levels_unlocked, unlocked);
-    }
-    if (unlocked >= kReleaseLevels) {
-        read_date::dev_release = true;
-        prefs().set_int(keys::dev_rel, 1);
-    }
-    coins += 5 * Gun::head_shot_count;
-    total_coins = coins;
-    prefs().set_int(keys::total_coins, prefs().get_int(keys::total_coins) + coins);
+        if (unlocked >= kReleaseLevels) {
+            read_date::dev_release = true;
+            prefs().set_int(keys::dev_rel, 1);
+        }
+        coins += 5 * Gun::head_shot_count;
+        total_coins = coins;
+        add_coins(coins);
+    });
 
     to_main_camera(msg::play_mission_accomplish_sound);
     show(ingame_penel, false);
@@ -544,7 +548,7 @@ void InGameGUI::buy_button_pressed() {
 }
 
 void InGameGUI::reward_video_add_coins() {
-    prefs().set_int(keys::total_coins, prefs().get_int(keys::total_coins) + total_coins);
+    add_coins(total_coins);
     show(doubled_panel, true);
     total_coins *= 2;
     set_label(double_coins_text, total_coins);
@@ -558,7 +562,7 @@ void InGameGUI::share_game() {
 }
 
 void InGameGUI::share_add_coins() {
-    prefs().set_int(keys::total_coins, prefs().get_int(keys::total_coins) + kShareBonus);
+    add_coins(kShareBonus);
     total_coins += kShareBonus;
     set_label(game_end_total_coins, total_coins);
 }
