@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -47,8 +46,9 @@ constexpr const char* kUpsert =
 
 constexpr const char* kSelectAll = "SELECT key, type, value, rowid FROM prefs";
 
-// How soon a save that failed is tried again when nothing else is written meanwhile.
-constexpr std::chrono::milliseconds kRetryEvery{250};
+// How many save_pending() calls (frames) pass before a save that failed is tried again when
+// nothing else is written meanwhile: a few times a second.
+constexpr int kRetryEvery = 15;
 
 // The records' tables, made when the first record is added (a store without records stays as it
 // was). Values are typed columns: they hold integers only.
@@ -120,7 +120,7 @@ struct Prefs::Impl {
     std::string failing;        // the save error already reported; empty while saves go through
     int transaction_depth = 0;
     std::map<std::string, std::pair<int, int>, std::less<>> limits;
-    std::chrono::steady_clock::time_point next_retry{};
+    int calls_to_retry = 0;
     std::atomic<bool> waiting{false};  // anything unsaved; read without the lock by save_pending
 
     ~Impl() {
@@ -398,7 +398,7 @@ struct Prefs::Impl {
     bool failed(const std::string& error) {
         if (saving == Saving::Never) return true;
         waiting = true;
-        next_retry = std::chrono::steady_clock::now() + kRetryEvery;
+        calls_to_retry = kRetryEvery;
         if (failing.empty()) {
             failing = error;
             Log::error("prefs: cannot save to " + path + " (" + error + "); keeping " +
@@ -797,7 +797,7 @@ bool Prefs::save_pending() {
     Impl& m = *impl_;
     if (!m.waiting.load(std::memory_order_relaxed)) return true;
     std::lock_guard lock(m.mutex);
-    if (m.transaction_depth == 0 && std::chrono::steady_clock::now() >= m.next_retry) m.flush();
+    if (m.transaction_depth == 0 && --m.calls_to_retry <= 0) m.flush();
     return !m.waiting.load();
 }
 

@@ -56,7 +56,7 @@ class Prefs {
     void limit_int(std::string_view key, int min, int max);
 
     // Tries again to save what a failed write left unsaved; cheap when nothing waits, and tries
-    // at most a few times a second (the app calls it every frame). True when nothing waits.
+    // on every 15th call only (the app calls it every frame). True when nothing waits.
     bool save_pending();
     // How many values and records are waiting to be saved.
     std::size_t unsaved() const;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,8 +51,11 @@ std::optional<Prefs::Value> decode(const std::string& type, sqlite3_stmt* stmt, 
         if (storage == SQLITE_FLOAT) {
             // Another tool may have written the number as a real: 465.0 is still 465.
             const double d = sqlite3_column_double(stmt, col);
-            if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d))
-                return bad("the integer holds " + std::to_string(d));
+            if (!(d >= INT_MIN && d <= INT_MAX) || d != std::trunc(d)) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.17g", d);
+                return bad(std::string("the integer holds ") + text);
+            }
             return Prefs::Value(static_cast<int>(d));
         }
         if (storage != SQLITE_INTEGER) return bad("the integer holds " + held());

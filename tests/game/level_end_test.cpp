@@ -1,7 +1,18 @@
 // The end of a level: the delays after the announcement, the coins and unlocking, the
 // bonuses on the end screen and the ways out of the level.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../prefs/full_disk_vfs.h"
+#include "game/core/purchases.h"
 #include "hud_fixture.h"
+#include "platform/scene/log.h"
 
 namespace gametest {
 namespace {
@@ -184,6 +195,114 @@ TEST_F(LevelEnd, EveryWayOutResetsTimeAndTheEndFlag) {
                   std::string(c.scene) == "main_menu");
     }
 }
+
+// ---- the first win's writes, and progress the game cannot use ---------------------------
+
+// A first win unlocks the next level and pays its coins; the process is killed at each write
+// the level end makes to the store in turn. The store read again holds the unlock, the release
+// flag and the coins together, or none of them.
+TEST_F(LevelEnd, AFirstWinsUnlockAndCoinsAreKeptTogetherWhereverTheProcessDies) {
+    fulldisk::install();
+    std::string dir = testing::TempDir() + "level_end_test_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/prefs.db";
+    bool finished = false;
+    for (int write = 1; write <= 60 && !finished; ++write) {
+        SCOPED_TRACE("killed at write " + std::to_string(write));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path + suffix);
+        {
+            engine::Prefs file(path);
+            file.set_int("levels_unlocked", 3);
+            file.set_int("total_coins", 100);
+        }
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            engine::Prefs::set_instance(std::make_unique<engine::Prefs>(path));
+            GameManager::level_no = 3;
+            build(3);
+            fulldisk::kill_at_write(dir + "/", write);
+            finish(true);
+            _exit(gui->total_coins == 68 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        finished = WIFEXITED(status);
+        if (finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status));
+        }
+        engine::Prefs file(path, engine::Prefs::Mode::ReadOnly);
+        const bool before = file.get_int("levels_unlocked") == 3 &&
+                            file.get_int("total_coins") == 100 && !file.has_key("dev_rel");
+        const bool after = file.get_int("levels_unlocked") == 4 &&
+                           file.get_int("total_coins") == 168 && file.get_int("dev_rel") == 1;
+        EXPECT_TRUE(before || after)
+            << "levels_unlocked " << file.get_int("levels_unlocked") << ", total_coins "
+            << file.get_int("total_coins") << ", dev_rel " << file.get_int("dev_rel", -1);
+        if (finished) {
+            EXPECT_TRUE(after);
+        }
+    }
+    EXPECT_TRUE(finished);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+struct RangeCase {
+    const char* name;
+    int coins;       // as stored
+    int unlocked;    // as stored
+    int coins_read;  // as the game reads them
+    int unlocked_read;
+    int level;  // then won
+    int coins_after;
+    int unlocked_after;
+};
+
+class OutOfRange : public LevelEnd, public ::testing::WithParamInterface<RangeCase> {};
+
+// Coins and unlocked levels outside what the game can use are read as the nearest value it can
+// (and said so), and the coins a win adds stop at the most a player can hold.
+TEST_P(OutOfRange, IsReadWithinWhatTheGameCanUseAndWinsAddWithoutWrapping) {
+    const RangeCase& c = GetParam();
+    prefs().set_int("total_coins", c.coins);
+    prefs().set_int("levels_unlocked", c.unlocked);
+    engine::Log::clear();
+    game::limit_progress(prefs(), 30);
+    EXPECT_EQ(prefs().get_int("total_coins"), c.coins_read);
+    EXPECT_EQ(prefs().get_int("levels_unlocked"), c.unlocked_read);
+    EXPECT_EQ(engine::Log::count("\"total_coins\""), c.coins != c.coins_read ? 1u : 0u);
+    EXPECT_EQ(engine::Log::count("\"levels_unlocked\""), c.unlocked != c.unlocked_read ? 1u : 0u);
+
+    GameManager::level_no = c.level;
+    build(3);
+    finish(true);
+    EXPECT_EQ(prefs().get_int("total_coins"), c.coins_after);
+    EXPECT_EQ(prefs().get_int("levels_unlocked"), c.unlocked_after);
+    // The end screen's bonuses saturate too.
+    gui->share_add_coins();
+    gui->reward_video_add_coins();
+    EXPECT_LE(prefs().get_int("total_coins"), game::kMaxCoins);
+    EXPECT_GE(prefs().get_int("total_coins"), c.coins_after);
+}
+
+constexpr int kMost = game::kMaxCoins;
+
+// A first clear of level 3 pays 68 (6 soldiers at 4, a humvee, 2 head shots), again 39.
+INSTANTIATE_TEST_SUITE_P(
+    LevelEnd, OutOfRange,
+    ::testing::Values(RangeCase{"negative_coins", -500, 3, 0, 3, 3, 68, 4},
+                      RangeCase{"the_lowest_int", INT_MIN, 3, 0, 3, 3, 68, 4},
+                      RangeCase{"coins_past_the_most", INT_MAX, 3, kMost, 3, 3, kMost, 4},
+                      RangeCase{"coins_near_the_most", kMost - 10, 3, kMost - 10, 3, 3, kMost, 4},
+                      RangeCase{"no_level_unlocked", 100, 0, 100, 1, 1, 168, 2},
+                      RangeCase{"a_negative_unlock", 100, -3, 100, 1, 1, 168, 2},
+                      RangeCase{"unlocks_past_the_last_level", 100, 99, 100, 31, 3, 139, 31},
+                      RangeCase{"every_level_cleared", 100, 31, 100, 31, 3, 139, 31}),
+    [](const ::testing::TestParamInfo<RangeCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace gametest

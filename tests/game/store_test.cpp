@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../prefs/full_disk_vfs.h"
 #include "game/ads/advertisements.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/game_data.h"
@@ -326,6 +327,42 @@ TEST_F(Store, APurchaseKilledHalfWayLeavesBothWritesOrNeither) {
         EXPECT_EQ(file.get_int("total_coins", -1), finish ? 0 : 100);
         EXPECT_EQ(file.get_int("rocket_count"), finish ? 5 : 2);
     }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A purchase made while the disk is full: the player has what he paid for, the file holds
+// neither the price nor the goods, a later write of the coins alone (a rewarded video) does not
+// save the price alone, and everything is saved together once the disk has room.
+TEST_F(Store, APurchaseOnAFullDiskKeepsTheCoinsAndTheGoodsTogether) {
+    fulldisk::install();
+    std::string dir = testing::TempDir() + "store_test_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = (fs::path(dir) / "prefs.db").string();
+    {
+        engine::Prefs file(path);
+        file.set_int("total_coins", 100);
+        file.set_int("rocket_count", 2);
+    }
+    auto on_disk = [&](int coins, int rockets) {
+        engine::Prefs file(path, engine::Prefs::Mode::ReadOnly);
+        EXPECT_EQ(file.get_int("total_coins", -1), coins);
+        EXPECT_EQ(file.get_int("rocket_count", -1), rockets);
+    };
+    engine::Prefs::set_instance(std::make_unique<engine::Prefs>(path));
+    open_menu_store();
+    fulldisk::set_full(dir + "/");
+    tap(kMenuStore + "RocketsPage/BuySmall");
+    EXPECT_EQ(prefs().get_int("total_coins"), 0);
+    EXPECT_EQ(prefs().get_int("rocket_count"), 5);
+    prefs().set_int("total_coins", prefs().get_int("total_coins") + 10);
+    on_disk(100, 2);
+    EXPECT_EQ(engine::Log::count("(disk full)"), 1u);
+
+    fulldisk::set_full("");
+    prefs().set_int("total_coins", prefs().get_int("total_coins") + 10);
+    on_disk(20, 5);
+    engine::Prefs::set_instance(std::make_unique<engine::Prefs>(":memory:"));
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

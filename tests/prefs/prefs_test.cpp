@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "full_disk_vfs.h"
 #include "platform/scene/log.h"
 
 namespace engine {
@@ -714,6 +716,329 @@ TEST(PrefsInstance, LazilyInMemoryUntilReplaced) {
 
     Prefs::set_instance(nullptr);
     EXPECT_FALSE(Prefs::instance().has_key("seen"));
+}
+
+// ---- a full disk, rows the game cannot use, and files that are not the store's own ----------
+
+class PrefsDisk : public PrefsFile {
+  protected:
+    void SetUp() override {
+        PrefsFile::SetUp();
+        fulldisk::install();
+    }
+    void TearDown() override {
+        fulldisk::set_full("");
+        PrefsFile::TearDown();
+    }
+    void full(bool on) { fulldisk::set_full(on ? dir_ + "/" : ""); }
+    // What another reader finds in the file.
+    void expect_on_disk(const Entries& expected) {
+        SCOPED_TRACE("on disk");
+        expect_holds(Prefs(path_, Prefs::Mode::ReadOnly), expected);
+    }
+};
+
+// A purchase (coins and goods in one transaction) whose commit a full disk refuses: the player
+// keeps both for the session, the file keeps neither, a later write of the coins alone does not
+// save them alone, and the whole group is saved together once there is room.
+TEST_F(PrefsDisk, AFailedCommitKeepsItsWholeTransactionWaitingAndSavesItWhole) {
+    enum class Room { NextWrite, SavePending, Closing, Never };
+    struct Case {
+        const char* name;
+        Room room;  // how the waiting writes get saved once the disk has room
+    };
+    const Case cases[] = {{"with the next write", Room::NextWrite},
+                          {"by the frame's retry", Room::SavePending},
+                          {"when the store closes", Room::Closing},
+                          {"never: the process is killed first", Room::Never}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        {
+            Prefs p(path_);
+            p.set_int("coins", 100);
+            p.set_int("rockets", 3);
+        }
+        Log::clear();
+        if (c.room == Room::Never) {
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                Prefs p(path_);
+                full(true);
+                p.transaction([&] {
+                    p.set_int("coins", 0);
+                    p.set_int("rockets", 6);
+                });
+                p.set_int("coins", 0);
+                raise(SIGKILL);
+                _exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            expect_on_disk({{"coins", 100}, {"rockets", 3}});
+            continue;
+        }
+        {
+            Prefs p(path_);
+            full(true);
+            p.transaction([&] {
+                p.set_int("coins", 0);
+                p.set_int("rockets", 6);
+            });
+            expect_holds(p, {{"coins", 0}, {"rockets", 6}});
+            EXPECT_EQ(p.unsaved(), 2u);
+            p.set_int("coins", 0);  // the next single write of the coins
+            EXPECT_FALSE(p.save_pending());
+            expect_on_disk({{"coins", 100}, {"rockets", 3}});
+            // The real cause, said once.
+            EXPECT_EQ(Log::count("cannot save"), 1u);
+            EXPECT_EQ(Log::count("(disk full)"), 1u);
+            EXPECT_FALSE(Log::contains("no transaction is active"));
+
+            full(false);
+            if (c.room == Room::NextWrite) p.set_float("volume", 0.5f);
+            if (c.room == Room::SavePending) {
+                for (int frame = 0; frame < 15 && !p.save_pending(); ++frame) {
+                }
+            }
+            if (c.room != Room::Closing) {
+                EXPECT_EQ(p.unsaved(), 0u);
+            }
+        }
+        Entries saved = {{"coins", 0}, {"rockets", 6}};
+        if (c.room == Room::NextWrite) saved.emplace_back("volume", 0.5f);
+        expect_on_disk(saved);
+        EXPECT_EQ(Log::count("that had waited (disk full)"), 1u);
+    }
+}
+
+// A disk that is full when the game starts: the store is read, the session plays on, its
+// progress waits in memory and is saved when the disk has room again.
+TEST_F(PrefsDisk, AFullDiskAtStartLosesNothingOfTheSession) {
+    {
+        Prefs p(path_);
+        p.set_int("levels_unlocked", 1);
+        p.set_int("coins", 250);
+    }
+    Log::clear();
+    full(true);
+    {
+        Prefs p(path_);
+        expect_holds(p, {{"coins", 250}, {"levels_unlocked", 1}});
+        for (int level = 2; level <= 7; ++level) {
+            p.transaction([&] {
+                p.set_int("levels_unlocked", level);
+                p.set_int("coins", p.get_int("coins") + 10);
+            });
+        }
+        expect_holds(p, {{"coins", 310}, {"levels_unlocked", 7}});
+        EXPECT_EQ(p.unsaved(), 2u);
+        expect_on_disk({{"coins", 250}, {"levels_unlocked", 1}});
+
+        full(false);
+        for (int frame = 0; frame < 15 && !p.save_pending(); ++frame) {
+        }
+        EXPECT_EQ(p.unsaved(), 0u);
+        expect_on_disk({{"coins", 310}, {"levels_unlocked", 7}});
+    }
+    EXPECT_EQ(Log::count("cannot be written now (disk full)"), 1u);
+    EXPECT_EQ(Log::count("that had waited (disk full)"), 1u);
+    EXPECT_EQ(Log::count("disk full"), 2u);
+    Prefs again(path_);
+    expect_holds(again, {{"coins", 310}, {"levels_unlocked", 7}});
+}
+
+// Rows of the store's own table that the store cannot read: each is named in the log, the store
+// is copied aside as it was before its first write, and the row is dropped then. An integer
+// another tool wrote as a whole real is read as that integer.
+TEST_F(PrefsFile, UnreadableRowsAreNamedAndTheStoreIsCopiedBeforeItIsWritten) {
+    struct Case {
+        const char* name;
+        const char* value;         // SQL for the value of an "int" row "total_coins"
+        std::optional<int> reads;  // what the store reads, if anything
+        const char* named = "";    // what the log says of it
+    };
+    const Case cases[] = {
+        {"text", "'465'", std::nullopt, "\"total_coins\" (the integer holds text)"},
+        {"NULL", "NULL", std::nullopt, "\"total_coins\" (the integer holds NULL)"},
+        {"blob", "x'01c1'", std::nullopt, "\"total_coins\" (the integer holds a blob)"},
+        {"one past the integers", "2147483648", std::nullopt,
+         "\"total_coins\" (2147483648 is too large)"},
+        {"2^40", "1099511627776", std::nullopt, "\"total_coins\" (1099511627776 is too large)"},
+        {"a fraction", "465.5", std::nullopt, "\"total_coins\" (the integer holds 465.5)"},
+        {"a real past the integers", "3e9", std::nullopt,
+         "\"total_coins\" (the integer holds 3000000000)"},
+        {"a whole real", "465.0", 465},
+        {"a negative whole real", "-3.0", -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (fs::path(dir_) / (std::string(c.name) + ".db")).string();
+        make_store_with_rows(
+            file, std::string("INSERT INTO prefs VALUES ('total_coins', 'int', ") + c.value + ");");
+        const std::string original = read_bytes(file);
+        Log::clear();
+        {
+            Prefs p(file);
+            EXPECT_EQ(p.has_key("total_coins"), c.reads.has_value());
+            EXPECT_EQ(p.get_int("total_coins", -1000), c.reads.value_or(-1000));
+            EXPECT_EQ(p.get_int("level"), 7);
+            EXPECT_FALSE(fs::exists(file + ".corrupt"));  // not before a write
+            p.set_int("after", 1);
+        }
+        if (c.reads) {
+            EXPECT_TRUE(Log::last(Log::kCapacity).empty());
+            EXPECT_FALSE(fs::exists(file + ".corrupt"));
+            continue;
+        }
+        EXPECT_EQ(Log::count(c.named), 1u);
+        EXPECT_EQ(Log::count("kept a copy of " + file + " as " + file + ".corrupt"), 1u);
+        EXPECT_TRUE(read_bytes(file + ".corrupt") == original);
+        // The copy keeps the row; the store itself is clean from then on.
+        Log::clear();
+        Prefs again(file);
+        EXPECT_FALSE(again.has_key("total_coins"));
+        EXPECT_EQ(again.get_int("after"), 1);
+        EXPECT_TRUE(Log::last(Log::kCapacity).empty());
+    }
+}
+
+// Integers the game gives a range are read within it (and saved so at the next write, after a
+// copy of the file as it was is kept), and kept within it when set.
+TEST_F(PrefsFile, LimitedIntegersAreReadAndSetWithinTheirRange) {
+    struct Case {
+        const char* name;
+        int stored;
+        int reads;
+    };
+    const Case cases[] = {{"below", -500, 0},    {"the lowest int", INT_MIN, 0},
+                          {"above", 1000, 100},  {"the highest int", INT_MAX, 100},
+                          {"the low end", 0, 0}, {"the high end", 100, 100},
+                          {"inside", 42, 42}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (fs::path(dir_) / (std::string(c.name) + ".db")).string();
+        {
+            Prefs p(file);
+            p.set_int("coins", c.stored);
+            p.set_string("name", "ghost");
+        }
+        const std::string original = read_bytes(file);
+        const bool clamped = c.stored != c.reads;
+        Log::clear();
+        {
+            Prefs p(file);
+            p.limit_int("coins", 0, 100);
+            EXPECT_EQ(p.get_int("coins"), c.reads);
+            EXPECT_EQ(Log::count("\"coins\" in " + file + " was " + std::to_string(c.stored) +
+                                 ", outside 0..100; read as " + std::to_string(c.reads)),
+                      clamped ? 1u : 0u);
+            p.set_int("other", 1);
+        }
+        EXPECT_EQ(fs::exists(file + ".corrupt"), clamped);
+        if (clamped) {
+            EXPECT_TRUE(read_bytes(file + ".corrupt") == original);
+            EXPECT_EQ(Prefs(file + ".corrupt", Prefs::Mode::ReadOnly).get_int("coins"), c.stored);
+        }
+        Prefs again(file);
+        EXPECT_EQ(again.get_int("coins"), c.reads);  // saved as read
+        again.limit_int("coins", 0, 100);
+        again.set_int("coins", c.stored);
+        EXPECT_EQ(again.get_int("coins"), c.reads);
+    }
+}
+
+// Writes `values` into a store at `file` that was closed cleanly once (so its own number is in
+// its header) and dies with them still in its log.
+void store_with_log(const std::string& file, const Entries& closed, const Entries& in_log) {
+    {
+        Prefs p(file);
+        for (const auto& [key, v] : closed)
+            set_value(p, key, v);
+    }
+    write_and_die(file, in_log);
+    ASSERT_TRUE(fs::exists(file + "-wal"));
+}
+
+// A -wal log beside the store that another store wrote would lay that store's pages over this
+// one's: it is set aside with a copy, and the store is read as its own file has it. Its own log
+// is still replayed.
+TEST_F(PrefsFile, ALogFromAnotherStoreIsSetAsideAndItsOwnIsReplayed) {
+    const std::string other = (fs::path(dir_) / "other.db").string();
+    store_with_log(other, {{"coins", 5}}, {{"coins", 999}, {"stranger", 1}});
+    store_with_log(path_, {{"coins", 100}}, {{"coins", 150}});
+    {
+        SCOPED_TRACE("its own log");
+        const fs::path saved = fs::path(dir_) / "own";
+        fs::create_directory(saved);
+        fs::copy_file(path_, saved / "prefs.db");
+        fs::copy_file(path_ + "-wal", saved / "prefs.db-wal");
+        Log::clear();
+        expect_holds(Prefs((saved / "prefs.db").string()), {{"coins", 150}});
+        EXPECT_TRUE(Log::last(Log::kCapacity).empty());
+    }
+    const std::string foreign = read_bytes(other + "-wal");
+    fs::remove(path_ + "-shm");
+    fs::copy_file(other + "-wal", path_ + "-wal", fs::copy_options::overwrite_existing);
+    Log::clear();
+    {
+        Prefs p(path_);
+        expect_holds(p, {{"coins", 100}});
+        p.set_int("after", 1);
+    }
+    EXPECT_EQ(Log::count("-wal log beside " + path_ + " was written by another store"), 1u);
+    EXPECT_EQ(read_bytes(path_ + ".corrupt-wal"), foreign);
+    expect_holds(Prefs(path_), {{"after", 1}, {"coins", 100}});
+}
+
+// Runs `body` in a child process that may not read what only root may (root drops to nobody);
+// true when it exited 0.
+bool as_unprivileged(const std::function<bool()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A store the player may not even read (mode 000) is not taken for a damaged one: it is left
+// where it is, as it is, and the log says it cannot be read.
+TEST_F(PrefsFile, AStoreThatCannotBeReadIsLeftWhereItIs) {
+    {
+        Prefs p(path_);
+        p.set_int("coins", 250);
+    }
+    const std::string original = read_bytes(path_);
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(path_, fs::perms::none);
+    const bool ok = as_unprivileged([&] {
+        Log::clear();
+        bool fine = true;
+        {
+            Prefs p(path_);
+            fine &= p.all().empty();
+            p.set_int("coins", 10);  // the session goes on
+            fine &= p.get_int("coins") == 10;
+        }
+        fine &= Log::count(path_ + " cannot be read") == 1;
+        fine &= Log::contains("left as it is");
+        std::error_code ec;
+        fine &= !fs::exists(fs::symlink_status(path_ + ".corrupt", ec));
+        if (!fine) {
+            for (const std::string& line : Log::last(Log::kCapacity))
+                std::fprintf(stderr, "log: %s\n", line.c_str());
+        }
+        return fine;
+    });
+    EXPECT_TRUE(ok);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt"));
+    EXPECT_TRUE(read_bytes(path_) == original);
 }
 
 // Sets or clears an environment variable for one scope.
