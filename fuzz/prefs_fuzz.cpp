@@ -5,7 +5,9 @@
 //    that is not damaged);
 //  - opened read-write, every write is kept, and what it leaves behind opens again as a clean
 //    store with the same entries;
-//  - a damaged file is moved aside with its bytes as they were.
+//  - a damaged file is moved aside, and a store with rows it cannot read is copied aside before
+//    it is written, with its bytes as they were;
+//  - an integer given a range reads within it, and is saved so.
 
 #include <stdlib.h>  // mkdtemp
 
@@ -20,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/prefs/prefs.h"
@@ -135,19 +138,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(files.size() == 1 && files.begin()->second == original, "read-only changed a file");
 
     Entries kept;
+    std::string limited;  // the first integer key, given a range as the game gives its coins
     {
         Prefs p(file);
+        for (const auto& [key, value] : p.all()) {
+            if (std::holds_alternative<int>(value)) {
+                limited = key;
+                break;
+            }
+        }
+        if (!limited.empty()) {
+            p.limit_int(limited, 0, 100);
+            const int v = p.get_int(limited, -1);
+            check(v >= 0 && v <= 100, "a limited integer read outside its range");
+        }
         read_all(p);
         // How many rows SQLite reads past a malformed page can differ from one read to the
         // next, so only an intact store must look the same both ways.
-        check(fs::exists(file + ".corrupt") || same(p.all(), seen_read_only),
+        check(fs::exists(file + ".corrupt") || !limited.empty() || same(p.all(), seen_read_only),
               "read-only and read-write saw different stores");
         p.set_int("fuzz.written", 7);
         check(p.get_int("fuzz.written") == 7, "a write was lost");
         kept = p.all();
     }
     if (fs::exists(file + ".corrupt")) {
-        check(read_bytes(file + ".corrupt") == original, "the file moved aside was changed");
+        check(read_bytes(file + ".corrupt") == original, "the file kept aside was changed");
     }
 
     // What the store left behind is a clean store: nothing more is moved aside.
@@ -156,6 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Prefs again(file);
         check(same(again.all(), kept), "reopening lost or changed entries");
+        if (!limited.empty()) {
+            const int v = again.get_int(limited, -1);
+            check(v >= 0 && v <= 100, "a limited integer was not saved within its range");
+        }
     }
     for (const std::string& name : names_in(dir)) {
         check(name.find(".corrupt") == std::string::npos ||
