@@ -7,7 +7,7 @@ PACKAGES=(
   libopenal-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfribidi-dev
   libimgui-dev fonts-dejavu-core fontconfig libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox python3 clang-format libcpp-httplib-dev libssl-dev libtinygltf-dev
-  libmeshoptimizer-dev
+  libmeshoptimizer-dev libvorbis-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

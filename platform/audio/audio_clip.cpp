@@ -34,6 +34,18 @@ AudioClip::AudioClip(std::string name, int channels, int sample_rate,
         sample_rate_ = sample_rate;
         samples_ = std::move(samples);
         samples_.resize(samples_.size() - samples_.size() % channels_);  // whole frames only
+        frames_ = samples_.size() / static_cast<std::size_t>(channels_);
+    }
+}
+
+AudioClip::AudioClip(std::string name, int channels, int sample_rate, std::size_t frames,
+                     std::shared_ptr<const std::vector<std::uint8_t>> encoded)
+    : name_(std::move(name)), id_(next_clip_id()) {
+    if ((channels == 1 || channels == 2) && sample_rate > 0 && encoded) {
+        channels_ = channels;
+        sample_rate_ = sample_rate;
+        frames_ = frames;
+        encoded_ = std::move(encoded);
     }
 }
 
@@ -63,25 +75,38 @@ AudioClipPtr AudioClip::empty_clip(std::string name) {
     return std::make_shared<const AudioClip>(std::move(name), 0, 0, std::vector<std::int16_t>{});
 }
 
-AudioClipPtr AudioClip::load_file(const std::string& path, std::string name) {
-    std::string error;
-    std::vector<std::uint8_t> bytes;
+namespace {
+
+// Every sound file's bytes are read here (and only here).
+bool read_sound_file(const std::string& path, std::vector<std::uint8_t>& bytes,
+                     std::string& error) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) {
         error = "cannot open the file";
-    } else if (size > kMaxFileBytes) {
-        error = "the file is too large (" + std::to_string(size) + " bytes)";
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        bytes.resize(static_cast<std::size_t>(size));
-        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()),
-                            static_cast<std::streamsize>(bytes.size()))) {
-            error = "cannot read the file";
-        }
+        return false;
     }
-    if (error.empty()) {
-        AudioClipPtr clip = decode(name, bytes, error);
+    if (size > kMaxFileBytes) {
+        error = "the file is too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()),
+                        static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AudioClipPtr AudioClip::load_file(const std::string& path, std::string name) {
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    if (read_sound_file(path, bytes, error)) {
+        AudioClipPtr clip = load(name, std::move(bytes), error);
         if (error.empty()) return clip;
     }
     Log::error("audio: cannot load sound \"" + name + "\" from " + path + ": " + error);

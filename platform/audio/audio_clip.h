@@ -1,5 +1,8 @@
 #pragma once
-// Sound assets: decoded 16-bit PCM held in memory, mono or stereo, any sample rate.
+// Sound assets, mono or stereo, any sample rate. Most clips are decoded 16-bit PCM held in
+// memory; a long Ogg Vorbis sound (the music) is a streamed clip instead: it keeps the
+// file's bytes and its length, and is decoded a little ahead of play by the device that plays
+// it (nothing is decoded where nothing is heard, e.g. headless).
 // Clips come from WAV (PCM 8/16-bit) or Ogg Vorbis files, or are made from samples in code.
 // A file that cannot be read gives an empty clip (with one logged line), never an exception:
 // an empty clip plays nothing.
@@ -28,33 +31,53 @@ class AudioClip {
     // A clip with no samples (a sound that failed to load keeps its name).
     static AudioClipPtr empty_clip(std::string name);
 
-    // WAV or Ogg Vorbis bytes, told apart by their header. On failure: an empty clip and
-    // `error` filled (the caller logs it).
+    // Ogg Vorbis sounds longer than this stream; shorter ones are decoded whole.
+    static constexpr float kStreamAboveSeconds = 5.0f;
+
+    // WAV or Ogg Vorbis bytes, told apart by their header, decoded whole. On failure: an
+    // empty clip and `error` filled (the caller logs it).
     static AudioClipPtr decode(std::string name, std::span<const std::uint8_t> bytes,
                                std::string& error);
-    // Reads and decodes a file; logs one line and returns an empty clip on failure.
+    // As decode, but an Ogg Vorbis sound longer than kStreamAboveSeconds becomes a streamed
+    // clip (only its headers are read now).
+    static AudioClipPtr load(std::string name, std::vector<std::uint8_t> bytes, std::string& error);
+    // Reads and loads a file; logs one line and returns an empty clip on failure.
     static AudioClipPtr load_file(const std::string& path, std::string name);
+    // A streamed clip over Ogg Vorbis bytes; an empty clip and `error` when the headers do
+    // not read.
+    static AudioClipPtr stream(std::string name,
+                               std::shared_ptr<const std::vector<std::uint8_t>> ogg_bytes,
+                               std::string& error);
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
     int sample_rate() const { return sample_rate_; }
     // Sample frames (one sample per channel each).
-    std::size_t frames() const { return channels_ > 0 ? samples_.size() / channels_ : 0; }
+    std::size_t frames() const { return frames_; }
     float length() const {
         return sample_rate_ > 0 ? static_cast<float>(frames()) / sample_rate_ : 0.0f;
     }
-    bool empty() const { return samples_.empty(); }
+    bool empty() const { return frames_ == 0; }
+    // The decoded samples; none for a streamed clip.
     const std::vector<std::int16_t>& samples() const { return samples_; }
+    // A streamed clip: its Ogg Vorbis bytes, decoded while it plays (OggStream).
+    bool streamed() const { return encoded_ != nullptr; }
+    const std::shared_ptr<const std::vector<std::uint8_t>>& encoded() const { return encoded_; }
     // Unique for the process; back ends key their uploaded copies by it.
     std::uint64_t id() const { return id_; }
 
     AudioClip(std::string name, int channels, int sample_rate, std::vector<std::int16_t> samples);
+    // A streamed clip of `frames` frames.
+    AudioClip(std::string name, int channels, int sample_rate, std::size_t frames,
+              std::shared_ptr<const std::vector<std::uint8_t>> encoded);
 
   private:
     std::string name_;
     int channels_ = 0;
     int sample_rate_ = 0;
+    std::size_t frames_ = 0;
     std::vector<std::int16_t> samples_;
+    std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
     std::uint64_t id_ = 0;
 };
 

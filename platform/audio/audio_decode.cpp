@@ -1,19 +1,17 @@
 // WAV (RIFF) and Ogg Vorbis decoding into 16-bit clips. Every length read from a file is
-// checked against the bytes that are really there before it is used.
+// checked against the bytes that are really there before it is used; Ogg Vorbis goes
+// through libvorbisfile (ogg_stream.h), which is safe on damaged input.
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/audio/audio_clip.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include "platform/audio/ogg_stream.h"
 
 namespace engine {
 namespace {
 
-constexpr int kMaxSampleRate = 384000;
-constexpr int kMaxOggSeconds = 30 * 60;
+constexpr int kMaxSampleRate = OggStream::kMaxSampleRate;
 
 std::uint16_t u16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -135,56 +133,48 @@ AudioClipPtr decode_wav(std::string name, std::span<const std::uint8_t> bytes, s
                                              std::move(samples));
 }
 
-// stb_vorbis is given its own arena instead of the heap: a damaged stream can make it give
-// up half-way through its set-up, and with an arena nothing it allocated can leak.
+// The whole stream into memory. A stream that turns out damaged part-way is refused whole
+// (a sound with a hole in it is not worth playing half of).
 AudioClipPtr decode_ogg(std::string name, std::span<const std::uint8_t> bytes, std::string& error) {
-    if (bytes.size() > 0x7fffffff) {
-        error = "the file is too large";
-        return AudioClip::empty_clip(std::move(name));
-    }
-    std::vector<char> arena;
-    stb_vorbis* v = nullptr;
-    int code = VORBIS__no_error;
-    for (std::size_t size = 256u << 10; size <= (32u << 20) && !v; size *= 2) {
-        arena.assign(size, 0);
-        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
-        v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, &alloc);
-        if (!v && code != VORBIS_outofmem) break;
-    }
-    if (!v) {
-        error = "not a readable Ogg Vorbis stream (error " + std::to_string(code) + ")";
-        return AudioClip::empty_clip(std::move(name));
-    }
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    // More than two channels fold down to stereo (stb_vorbis mixes them).
-    const int channels = std::min(info.channels, 2);
-    const int rate = static_cast<int>(std::min<unsigned>(info.sample_rate, 0x7fffffff));
+    std::unique_ptr<OggStream> ogg = OggStream::open(bytes, error);
+    if (!ogg) return AudioClip::empty_clip(std::move(name));
+    const int channels = ogg->channels();
     std::vector<std::int16_t> samples;
-    if (channels >= 1 && rate > 0 && rate <= kMaxSampleRate) {
-        const std::size_t max_frames = static_cast<std::size_t>(rate) * kMaxOggSeconds;
-        std::int16_t block[4096];
-        for (;;) {
-            const int n = stb_vorbis_get_samples_short_interleaved(v, channels, block, 4096);
-            if (n <= 0) break;
-            samples.insert(samples.end(), block, block + static_cast<std::size_t>(n) * channels);
-            if (samples.size() / channels >= max_frames) {
-                error = "longer than " + std::to_string(kMaxOggSeconds) + " seconds";
-                break;
-            }
+    // The length the last page claims is only a hint (it may be damaged); the cap is what
+    // OggStream allows.
+    samples.reserve(static_cast<std::size_t>(std::min<std::int64_t>(ogg->frames(), 1 << 22)) *
+                    static_cast<std::size_t>(channels));
+    const std::int64_t max_frames =
+        static_cast<std::int64_t>(ogg->sample_rate()) * OggStream::kMaxSeconds;
+    std::int16_t block[4096];
+    const int block_frames = 4096 / channels;
+    for (;;) {
+        const int n = ogg->read(block, block_frames, error);
+        if (n < 0) {
+            error = "the stream is damaged after " + std::to_string(ogg->position()) +
+                    " frames: " + error;
+            return AudioClip::empty_clip(std::move(name));
+        }
+        if (n == 0) break;
+        samples.insert(samples.end(), block, block + static_cast<std::size_t>(n) * channels);
+        if (ogg->position() > max_frames) {
+            error = "longer than " + std::to_string(OggStream::kMaxSeconds) + " seconds";
+            return AudioClip::empty_clip(std::move(name));
         }
     }
-    stb_vorbis_close(v);
-    if (error.empty()) {
-        if (channels < 1) {
-            error = "no channels";
-        } else if (rate <= 0 || rate > kMaxSampleRate) {
-            error = "bad sample rate " + std::to_string(rate);
-        } else if (samples.empty()) {
-            error = "no samples";
-        }
+    if (samples.empty()) {
+        error = "no samples";
+        return AudioClip::empty_clip(std::move(name));
     }
-    if (!error.empty()) return AudioClip::empty_clip(std::move(name));
-    return std::make_shared<const AudioClip>(std::move(name), channels, rate, std::move(samples));
+    return std::make_shared<const AudioClip>(std::move(name), channels, ogg->sample_rate(),
+                                             std::move(samples));
+}
+
+bool is_wav(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 12 && tag_is(bytes.data(), "RIFF") && tag_is(bytes.data() + 8, "WAVE");
+}
+bool is_ogg(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 4 && tag_is(bytes.data(), "OggS");
 }
 
 }  // namespace
@@ -192,14 +182,44 @@ AudioClipPtr decode_ogg(std::string name, std::span<const std::uint8_t> bytes, s
 AudioClipPtr AudioClip::decode(std::string name, std::span<const std::uint8_t> bytes,
                                std::string& error) {
     error.clear();
-    if (bytes.size() >= 12 && tag_is(bytes.data(), "RIFF") && tag_is(bytes.data() + 8, "WAVE")) {
-        return decode_wav(std::move(name), bytes, error);
-    }
-    if (bytes.size() >= 4 && tag_is(bytes.data(), "OggS")) {
-        return decode_ogg(std::move(name), bytes, error);
-    }
+    if (is_wav(bytes)) return decode_wav(std::move(name), bytes, error);
+    if (is_ogg(bytes)) return decode_ogg(std::move(name), bytes, error);
     error = bytes.empty() ? "the file is empty" : "not a WAV or Ogg Vorbis file";
     return empty_clip(std::move(name));
+}
+
+AudioClipPtr AudioClip::stream(std::string name,
+                               std::shared_ptr<const std::vector<std::uint8_t>> ogg_bytes,
+                               std::string& error) {
+    error.clear();
+    std::unique_ptr<OggStream> ogg = OggStream::open(ogg_bytes, error);
+    if (!ogg) return empty_clip(std::move(name));
+    if (ogg->frames() <= 0) {
+        error = "no samples";
+        return empty_clip(std::move(name));
+    }
+    return std::make_shared<const AudioClip>(std::move(name), ogg->channels(), ogg->sample_rate(),
+                                             static_cast<std::size_t>(ogg->frames()),
+                                             std::move(ogg_bytes));
+}
+
+AudioClipPtr AudioClip::load(std::string name, std::vector<std::uint8_t> bytes,
+                             std::string& error) {
+    error.clear();
+    if (is_ogg(bytes)) {
+        // The headers say how long the sound is; a long one is decoded as it plays.
+        std::unique_ptr<OggStream> ogg = OggStream::open(bytes, error);
+        if (!ogg) return empty_clip(std::move(name));
+        const bool long_sound = static_cast<double>(ogg->frames()) >
+                                static_cast<double>(kStreamAboveSeconds) * ogg->sample_rate();
+        ogg.reset();
+        if (long_sound) {
+            return stream(std::move(name),
+                          std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
+                          error);
+        }
+    }
+    return decode(std::move(name), bytes, error);
 }
 
 }  // namespace engine

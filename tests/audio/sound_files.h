@@ -2,6 +2,7 @@
 // WAV bytes written in code (so every test knows exactly what the file holds), a scratch
 // folder per test, and a content folder with a sounds/ directory.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -120,6 +121,57 @@ inline void write_file(const std::filesystem::path& p, const std::vector<std::ui
 inline std::vector<std::uint8_t> read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The Ogg pages of `bytes`: where each starts, its length and its last granule position.
+struct OggPage {
+    std::size_t offset = 0, size = 0;
+    std::int64_t granule = 0;
+};
+inline std::vector<OggPage> ogg_pages(const std::vector<std::uint8_t>& d) {
+    std::vector<OggPage> pages;
+    std::size_t off = 0;
+    while (off + 27 <= d.size() && d[off] == 'O' && d[off + 1] == 'g' && d[off + 2] == 'g' &&
+           d[off + 3] == 'S') {
+        const std::size_t segments = d[off + 26];
+        if (off + 27 + segments > d.size()) break;
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i)
+            body += d[off + 27 + i];
+        const std::size_t end = off + 27 + segments + body;
+        if (end > d.size()) break;
+        std::int64_t g = 0;
+        for (int i = 7; i >= 0; --i)
+            g = g << 8 | d[off + 6 + static_cast<std::size_t>(i)];
+        pages.push_back({off, end - off, g});
+        off = end;
+    }
+    return pages;
+}
+
+// Makes every whole page's checksum match its bytes again, as a damaged file whose
+// checksums were kept right would have them (the decoder then sees the damage itself
+// instead of dropping the page).
+inline void fix_ogg_checksums(std::vector<std::uint8_t>& d) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k)
+                r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    for (const OggPage& p : ogg_pages(d)) {
+        for (std::size_t i = 22; i < 26; ++i)
+            d[p.offset + i] = 0;
+        std::uint32_t crc = 0;
+        for (std::size_t i = p.offset; i < p.offset + p.size; ++i)
+            crc = crc << 8 ^ table[((crc >> 24) & 0xff) ^ d[i]];
+        for (std::size_t i = 0; i < 4; ++i)
+            d[p.offset + 22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
 }
 
 // A fresh folder under the system's temp dir, removed with the object.
