@@ -210,13 +210,14 @@ AudioClipPtr AudioClip::load(std::string name, std::vector<std::uint8_t> bytes,
         // The headers say how long the sound is; a long one is decoded as it plays.
         std::unique_ptr<OggStream> ogg = OggStream::open(bytes, error);
         if (!ogg) return empty_clip(std::move(name));
-        const bool long_sound = static_cast<double>(ogg->frames()) >
-                                static_cast<double>(kStreamAboveSeconds) * ogg->sample_rate();
+        const int channels = ogg->channels();
+        const int rate = ogg->sample_rate();
+        const std::int64_t frames = ogg->frames();
         ogg.reset();
-        if (long_sound) {
-            return stream(std::move(name),
-                          std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
-                          error);
+        if (static_cast<double>(frames) > static_cast<double>(kStreamAboveSeconds) * rate) {
+            return std::make_shared<const AudioClip>(
+                std::move(name), channels, rate, static_cast<std::size_t>(frames),
+                std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
         }
     }
     return decode(std::move(name), bytes, error);
