@@ -192,14 +192,18 @@ AudioClipPtr AudioClip::stream(std::string name,
                                std::shared_ptr<const std::vector<std::uint8_t>> ogg_bytes,
                                std::string& error) {
     error.clear();
-    std::unique_ptr<OggStream> ogg = OggStream::open(ogg_bytes, error);
-    if (!ogg) return empty_clip(std::move(name));
-    if (ogg->frames() <= 0) {
+    OggInfo info;
+    if (!ogg_bytes) {
+        error = "no bytes";
+        return empty_clip(std::move(name));
+    }
+    if (!OggStream::probe(*ogg_bytes, info, error)) return empty_clip(std::move(name));
+    if (info.frames <= 0) {
         error = "no samples";
         return empty_clip(std::move(name));
     }
-    return std::make_shared<const AudioClip>(std::move(name), ogg->channels(), ogg->sample_rate(),
-                                             static_cast<std::size_t>(ogg->frames()),
+    return std::make_shared<const AudioClip>(std::move(name), info.channels, info.sample_rate,
+                                             static_cast<std::size_t>(info.frames),
                                              std::move(ogg_bytes));
 }
 
@@ -208,12 +212,11 @@ AudioClipPtr AudioClip::load(std::string name, std::vector<std::uint8_t> bytes,
     error.clear();
     if (is_ogg(bytes)) {
         // The headers say how long the sound is; a long one is decoded as it plays.
-        std::unique_ptr<OggStream> ogg = OggStream::open(bytes, error);
-        if (!ogg) return empty_clip(std::move(name));
-        const int channels = ogg->channels();
-        const int rate = ogg->sample_rate();
-        const std::int64_t frames = ogg->frames();
-        ogg.reset();
+        OggInfo info;
+        if (!OggStream::probe(bytes, info, error)) return empty_clip(std::move(name));
+        const int channels = info.channels;
+        const int rate = info.sample_rate;
+        const std::int64_t frames = info.frames;
         if (static_cast<double>(frames) > static_cast<double>(kStreamAboveSeconds) * rate) {
             return std::make_shared<const AudioClip>(
                 std::move(name), channels, rate, static_cast<std::size_t>(frames),

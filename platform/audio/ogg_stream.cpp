@@ -81,8 +81,22 @@ struct OggStream::Impl {
     OggVorbis_File file{};
     bool is_open = false;
 
-    ~Impl() {
+    void close() {
         if (is_open) ov_clear(&file);
+        is_open = false;
+    }
+    ~Impl() { close(); }
+
+    // Opens the bytes from their start as a stream that is read straight through: the
+    // decoder never seeks in it (its seeking code has failed on damaged files: a read after
+    // a seek back to the start wrote through a negative length in libogg). 0 or an OV_ code.
+    int open_for_decoding() {
+        close();
+        reader.pos = 0;
+        const ov_callbacks straight{mem_read, nullptr, nullptr, nullptr};
+        const int code = ov_open_callbacks(&reader, &file, nullptr, 0, straight);
+        is_open = code == 0;
+        return code;
     }
 };
 
@@ -90,69 +104,95 @@ OggStream::OggStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 OggStream::~OggStream() = default;
 
 std::unique_ptr<OggStream> OggStream::open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                           std::string& error) {
+                                           std::string& error, const OggInfo* known) {
     if (!bytes) {
         error = "no bytes";
         return nullptr;
     }
     const std::span<const std::uint8_t> view(*bytes);
-    auto stream = open(view, error);
+    auto stream = open(view, error, known);
     if (stream) stream->impl_->owned = std::move(bytes);
     return stream;
 }
 
-std::unique_ptr<OggStream> OggStream::open(std::span<const std::uint8_t> bytes,
-                                           std::string& error) {
-    error.clear();
-    if (bytes.size() > 0x7fffffff) {
-        error = "the file is too large";
+std::unique_ptr<OggStream> OggStream::open(std::span<const std::uint8_t> bytes, std::string& error,
+                                           const OggInfo* known) {
+    OggInfo info;
+    if (known != nullptr) {
+        info = *known;
+    } else if (!probe(bytes, info, error)) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     impl->reader = {bytes.data(), bytes.size(), 0};
-    const ov_callbacks callbacks{mem_read, mem_seek, nullptr, mem_tell};
-    const int code = ov_open_callbacks(&impl->reader, &impl->file, nullptr, 0, callbacks);
-    if (code != 0) {
-        // On failure the decoder has already freed what it took.
+    if (const int code = impl->open_for_decoding(); code != 0) {
         error = std::string("not a readable Ogg Vorbis stream: ") + vorbis_error_text(code);
         return nullptr;
     }
-    impl->is_open = true;
-    const vorbis_info* info = ov_info(&impl->file, -1);
-    const ogg_int64_t total = ov_pcm_total(&impl->file, -1);
+    const vorbis_info* vi = ov_info(&impl->file, -1);
+    if (vi == nullptr || vi->channels != info.channels || vi->rate != info.sample_rate) {
+        error = "not a readable Ogg Vorbis stream: its headers read differently";
+        return nullptr;
+    }
+    std::unique_ptr<OggStream> s(new OggStream(std::move(impl)));
+    s->channels_ = info.channels;
+    s->rate_ = info.sample_rate;
+    s->frames_ = info.frames;
+    return s;
+}
+
+bool OggStream::probe(std::span<const std::uint8_t> bytes, OggInfo& out, std::string& error) {
+    error.clear();
+    if (bytes.size() > 0x7fffffff) {
+        error = "the file is too large";
+        return false;
+    }
+    // Read as a file that can be sought in, so the decoder finds the last page and with it
+    // the length; it decodes no sound for that.
+    Impl impl;
+    impl.reader = {bytes.data(), bytes.size(), 0};
+    const ov_callbacks callbacks{mem_read, mem_seek, nullptr, mem_tell};
+    const int code = ov_open_callbacks(&impl.reader, &impl.file, nullptr, 0, callbacks);
+    if (code != 0) {
+        // On failure the decoder has already freed what it took.
+        error = std::string("not a readable Ogg Vorbis stream: ") + vorbis_error_text(code);
+        return false;
+    }
+    impl.is_open = true;
+    const vorbis_info* info = ov_info(&impl.file, -1);
+    const ogg_int64_t total = ov_pcm_total(&impl.file, -1);
     if (info == nullptr) {
         error = "not a readable Ogg Vorbis stream: no stream information";
-        return nullptr;
+        return false;
     }
     if (info->channels != 1 && info->channels != 2) {
         error = std::to_string(info->channels) + " channels (only mono and stereo play)";
-        return nullptr;
+        return false;
     }
     if (info->rate <= 0 || info->rate > kMaxSampleRate) {
         error = "bad sample rate " + std::to_string(info->rate);
-        return nullptr;
+        return false;
     }
     // Every link of a chained stream must play as the first one does.
-    for (long link = 1; link < ov_streams(&impl->file); ++link) {
-        const vorbis_info* li = ov_info(&impl->file, static_cast<int>(link));
+    for (long link = 1; link < ov_streams(&impl.file); ++link) {
+        const vorbis_info* li = ov_info(&impl.file, static_cast<int>(link));
         if (li == nullptr || li->channels != info->channels || li->rate != info->rate) {
             error = "the stream changes its format at link " + std::to_string(link);
-            return nullptr;
+            return false;
         }
     }
     if (total < 0) {
         error = std::string("the length cannot be read: ") + vorbis_error_text(total);
-        return nullptr;
+        return false;
     }
     if (total > static_cast<ogg_int64_t>(info->rate) * kMaxSeconds) {
         error = "longer than " + std::to_string(kMaxSeconds) + " seconds (a damaged length?)";
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<OggStream> s(new OggStream(std::move(impl)));
-    s->channels_ = info->channels;
-    s->rate_ = static_cast<int>(info->rate);
-    s->frames_ = total;
-    return s;
+    out.channels = info->channels;
+    out.sample_rate = static_cast<int>(info->rate);
+    out.frames = total;
+    return true;
 }
 
 int OggStream::read(std::int16_t* out, int max_frames, std::string& error) {
@@ -191,13 +231,21 @@ bool OggStream::seek(std::int64_t frame, std::string& error) {
         return false;
     }
     frame = std::clamp<std::int64_t>(frame, 0, frames_);
-    const int code = ov_pcm_seek(&impl_->file, frame);
-    if (code != 0) {
+    // From the start again, then decoded up to the frame (a loop seeks only to 0).
+    if (const int code = impl_->open_for_decoding(); code != 0) {
         failed_ = true;
         error = vorbis_error_text(code);
         return false;
     }
-    position_ = frame;
+    position_ = 0;
+    std::int16_t scratch[4096];
+    const int piece = 4096 / channels_;
+    while (position_ < frame) {
+        const int n = read(
+            scratch, static_cast<int>(std::min<std::int64_t>(piece, frame - position_)), error);
+        if (n < 0) return false;
+        if (n == 0) break;  // the stream is shorter than its last page said
+    }
     return true;
 }
 

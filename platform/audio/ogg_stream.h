@@ -16,19 +16,30 @@
 
 namespace engine {
 
+struct OggInfo {
+    int channels = 0;
+    int sample_rate = 0;
+    std::int64_t frames = 0;  // as the last page says
+};
+
 class OggStream {
   public:
     static constexpr int kMaxSampleRate = 384000;
     // Longer than this is taken as a damaged length, not as a real sound.
     static constexpr int kMaxSeconds = 30 * 60;
 
-    // Reads the headers (and the last page, for the length) without decoding any sound.
-    // nullptr with `error` set when the bytes are not an Ogg Vorbis stream the game can
-    // play: mono or stereo, a sane sample rate and length.
+    // Reads the headers (and the last page, for the length) without decoding any sound, and
+    // makes the decoder ready at the start. nullptr with `error` set when the bytes are not
+    // an Ogg Vorbis stream the game can play: mono or stereo, a sane sample rate and length.
+    // `known`: what probe said of these same bytes before, so the length is not looked up
+    // again.
     static std::unique_ptr<OggStream> open(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                                           std::string& error);
+                                           std::string& error, const OggInfo* known = nullptr);
     // The same over bytes the caller keeps alive for the stream's whole life.
-    static std::unique_ptr<OggStream> open(std::span<const std::uint8_t> bytes, std::string& error);
+    static std::unique_ptr<OggStream> open(std::span<const std::uint8_t> bytes, std::string& error,
+                                           const OggInfo* known = nullptr);
+    // Only the headers and the length (what open checks), with no decoder kept.
+    static bool probe(std::span<const std::uint8_t> bytes, OggInfo& out, std::string& error);
     ~OggStream();
     OggStream(const OggStream&) = delete;
     OggStream& operator=(const OggStream&) = delete;
@@ -45,7 +56,8 @@ class OggStream {
     // stream; -1 when the stream is damaged there (with `error` set; the stream is then
     // spent and returns -1 again).
     int read(std::int16_t* out, int max_frames, std::string& error);
-    // Moves the read position to `frame` (0 starts over). False with `error` on failure.
+    // Moves the read position to `frame` (0 starts over): the stream is read again from its
+    // start, decoding up to the frame. False with `error` on failure.
     bool seek(std::int64_t frame, std::string& error);
 
     // Sample frames decoded by every stream of the process (for tests and benchmarks:

@@ -245,7 +245,9 @@ struct OpenALAudioDevice::Impl {
         StreamVoice* st = stream_for(slot);
         if (!st) return false;
         std::string error;
-        st->decoder = OggStream::open(clip.encoded(), error);
+        const OggInfo known{clip.channels(), clip.sample_rate(),
+                            static_cast<std::int64_t>(clip.frames())};
+        st->decoder = OggStream::open(clip.encoded(), error, &known);
         st->failed = false;
         if (!st->decoder) {
             Log::error("audio: cannot stream the sound \"" + clip.name() + "\": " + error);

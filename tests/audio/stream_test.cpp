@@ -57,6 +57,29 @@ TEST(OggDamage, FilesThatCrashedTheEarlierDecoderAreRefused) {
     }
 }
 
+// A track whose pages after the headers are damaged: read to its end and sent back to the
+// start, as a looping track is, the decoder's own seeking wrote through a negative length
+// (in libogg). Going round is safe, and comes out the same each time.
+TEST(OggDamage, GoingRoundADamagedTrackIsSafe) {
+    const auto bytes = data_file("damaged_loop.ogg");
+    std::string error;
+    auto s = OggStream::open(bytes, error);
+    ASSERT_NE(s, nullptr) << error;
+    std::vector<std::int16_t> buf(2 * 1500);
+    std::int64_t first_round = -1;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::int64_t frames = 0;
+        int n = 0;
+        while ((n = s->read(buf.data(), 1500, error)) > 0)
+            frames += n;
+        if (n < 0) break;  // refused where the damage is: nothing more to go round
+        if (first_round < 0) first_round = frames;
+        EXPECT_EQ(frames, first_round);
+        ASSERT_TRUE(s->seek(0, error)) << error;
+    }
+}
+
 TEST(OggDamage, LoadingOneLogsWhyAndTheGameGoesOn) {
     ScratchDir dir;
     dir.add_sound("music_calm.ogg", data_file("damaged_setup.ogg"));
