@@ -293,6 +293,11 @@ struct Prefs::Impl {
             run(db, "PRAGMA journal_mode = WAL");
         }
         run(db, "PRAGMA synchronous = NORMAL");
+        // The log is folded into the file every 100 pages (a few dozen commits) and cut back to
+        // 256 KB, rather than SQLite's 4 MB: a store this small has no use for a larger log, and
+        // on a nearly full disk the log must not be what fills it.
+        run(db, "PRAGMA wal_autocheckpoint = 100");
+        run(db, "PRAGMA journal_size_limit = 262144");
         writes_ready = true;
     }
 
@@ -371,6 +376,12 @@ struct Prefs::Impl {
         if (rc == SQLITE_OK) step(run(db, "COMMIT"));
         if (rc != SQLITE_OK) {
             if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+            // On a full disk the log itself may hold the room a commit needs: fold it into the
+            // file and cut it back before the next try (harmless if that fails too).
+            if (error == "disk full") {
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                          nullptr);
+            }
             if (!had_table) {
                 // The table went with the rollback; the statement made for it goes too.
                 table_ready = false;
