@@ -105,6 +105,7 @@ std::string help_text(const GameHooks& hooks) {
         "  --content DIR     content folder\n"
         "  --verbose         informational log lines on stderr too\n"
         "  --offline         play as if the device had no network (no request is sent)\n"
+        "  --fixed-step      a window steps a fixed 1/60 s a frame too, however long it takes\n"
         "  --help            this text\n";
     for (const auto& o : hooks.options) {
         std::string u = "  " + o.usage;
@@ -141,6 +142,8 @@ bool parse_options(const std::vector<std::string>& args, const GameHooks& hooks,
             out.verbose = true;
         } else if (a == "--offline") {
             out.offline = true;
+        } else if (a == "--fixed-step") {
+            out.fixed_step = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!to_number(v, n) || n < 0) return error = "--frames wants a count", false;
@@ -293,10 +296,14 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     if (hooks.on_start) hooks.on_start(*world, opts);
 
     // Headless runs and screenshots step a fixed 1/60 s; a window follows the clock.
-    const bool fixed_step = !window || !opts.screenshot.empty();
+    const bool fixed_step = !window || !opts.screenshot.empty() || opts.fixed_step;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto next_slot = last;
+    auto last_present = last;
+    const int refresh = window ? window->refresh_rate() : 60;
+    int fast_frames = 0;
+    bool no_vsync = false;  // vsync does not hold the frames back
     int status = 0;
     for (long long f = 0; opts.frames < 0 || f < opts.frames; ++f) {
         float dt = kHeadlessStep;
@@ -330,10 +337,23 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
                 grab.take_from_gl(Screen::width, Screen::height, world->time().unscaled_time,
                                   world->time().frame_count);
             window->present();
+            // Without a working vsync (a virtual display, a driver that ignores it) frames
+            // come as fast as they are drawn: once they keep coming faster than the display
+            // shows them, they are paced at its rate, as a phone's screen paces them.
+            if (!fixed_step && !no_vsync) {
+                const auto now = Clock::now();
+                const double took = std::chrono::duration<double>(now - last_present).count();
+                last_present = now;
+                fast_frames = took < 0.8 / refresh ? fast_frames + 1 : 0;
+                if (fast_frames >= 30) no_vsync = true;
+            }
             // A frame-rate cap spaces the frames evenly: each waits for its own slot.
-            if (!fixed_step && Screen::target_frame_rate > 0) {
+            const int rate = Screen::target_frame_rate > 0 ? Screen::target_frame_rate
+                             : no_vsync                    ? refresh
+                                                           : 0;
+            if (!fixed_step && rate > 0) {
                 const auto period = std::chrono::duration_cast<Clock::duration>(
-                    std::chrono::duration<double>(1.0 / Screen::target_frame_rate));
+                    std::chrono::duration<double>(1.0 / rate));
                 const auto now = Clock::now();
                 next_slot = next_slot + period < now ? now + period : next_slot + period;
                 std::this_thread::sleep_until(next_slot);

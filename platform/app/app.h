@@ -28,6 +28,9 @@ struct AppOptions {
     // 1280x800); a headless run lays its widgets out for a screen of that size.
     int window_width = 0;
     int window_height = 0;
+    // A window that steps a fixed 1/60 s a frame, whatever the clock: a windowed run that
+    // plays the same on a busy machine as on a quiet one (a bot's trials).
+    bool fixed_step = false;
 };
 
 struct OptionHelp {

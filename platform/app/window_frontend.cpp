@@ -337,4 +337,13 @@ void WindowFrontend::present() {
     surface_->swap();
 }
 
+int WindowFrontend::refresh_rate() const {
+    SDL_DisplayMode mode{};
+    if (surface_ && surface_->window() &&
+        SDL_GetWindowDisplayMode(surface_->window(), &mode) == 0 && mode.refresh_rate >= 24 &&
+        mode.refresh_rate <= 480)
+        return mode.refresh_rate;
+    return 60;
+}
+
 }  // namespace engine

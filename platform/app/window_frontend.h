@@ -58,6 +58,8 @@ class WindowFrontend {
     // Writes the frame just drawn as a PNG; call before present().
     bool save_screenshot(const std::string& path, std::string& error);
     void present();
+    // The display's refresh rate (frames a second; 60 when it does not say).
+    int refresh_rate() const;
 
     GlRenderer& renderer() { return *renderer_; }
 
