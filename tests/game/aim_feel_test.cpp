@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/eyes_hand.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/array_start_pos.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "shooting_fixture.h"
 
@@ -314,27 +316,16 @@ TEST_F(AimRig, TheKickAndTheBoltsShakeSettleWithinHalfASecond) {
 }
 
 // The shipped level, played with the mouse.
-class AimLevel : public ShootTest {
+class AimLevel : public LevelOneTest {
   protected:
     void SetUp() override {
-        ShootTest::SetUp();
-        world->destroy_immediate(*hud);  // the scene brings its own HUD
-        game::GameManager::level_no = 1;
-        prefs().set_int("medic_pack_count", 3);
-        load("assult_scene");
-        frames(2);
-        ASSERT_NO_FATAL_FAILURE(click(game::ShootingBot::kStartButton));
-        frames(90);  // the view pans to the level's start
+        LevelOneTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(start_level_one());
         cam = world->find_with_tag("MainCamera");
         ASSERT_NE(cam, nullptr);
         holder = world->find_with_tag("Player")->get_component<game::GunHanddle>();
         ASSERT_NE(holder, nullptr);
         ASSERT_NE(holder->CurrentGun, nullptr);
-    }
-    engine::ScriptedInput& mouse() { return systems->input().script(); }
-    void click(const std::string& path, int settle = 3) {
-        ASSERT_TRUE(mouse().tap_object(path)) << path;
-        frames(settle);
     }
     Vec2 centre_of(const std::string& path) {
         Vec2 c;
@@ -443,6 +434,64 @@ TEST_F(AimLevel, HeldFireFiresOnAfterEachBolt) {
     mouse().release({200, 300}, 0);
     frames(2);
     EXPECT_EQ(Gun::shots_fired, before + 1);
+}
+
+// The eyes bot's hand (one pointer at a person's speed, a frame between a press and what
+// follows, a drag of a few pixels done in a frame) turns the scope's aim by what each drag
+// asked, whatever the drags before it did, and the hand going on to FIRE after a drag turns
+// nothing. (The aim, not the drawn view, which the scope's sway moves a few pixels about it.)
+TEST_F(AimLevel, TheEyesHandTurnsTheScopeByWhatEachDragAsked) {
+    look_at_the_sky();
+    game::eyes::Hand hand(7);
+    engine::ScriptedInput& in = mouse();
+    const float h = static_cast<float>(engine::Screen::height);
+    const float w = static_cast<float>(engine::Screen::width);
+    auto flip = [&](Vec2 p) { return Vec2{p.x, h - p.y}; };  // picture pixels, y down
+    auto run_hand = [&] {
+        for (int i = 0; i < 600 && hand.busy(); ++i) {
+            hand.step(world->time().unscaled_time, 1.0f / 60, static_cast<int>(h), in);
+            frames(1);
+        }
+        frames(30);
+    };
+    // The scope up as the bot brings it: ZOOM, then the dial taken round by the finger.
+    hand.tap(flip(centre_of(game::ShootingBot::kZoomButton)));
+    run_hand();
+    ASSERT_TRUE(holder->CurrentGun->zoom_temp_bool);
+    engine::UiFrame f;
+    ASSERT_TRUE(engine::compute_ui_frame(*world->find(game::ShootingBot::kZoomSlider), f));
+    const Vec2 c = flip(f.screen_center());
+    const float r = 0.4f * f.screen_bounds().w;
+    Vec2 path[6];
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 165.0f / 5 * 0.01745329f;
+        path[i] = {c.x + r * std::sin(a), c.y - r * std::cos(a)};
+    }
+    hand.drag_through(path, 6);
+    run_hand();
+    ASSERT_NEAR(fov(), 15, 0.5);
+    auto* look = world->find_with_tag("Player")->get_component<game::MouseLook>();
+    ASSERT_NE(look, nullptr);
+    // The view down from the sky's limit, so no drag below meets a limit of the look.
+    hand.drag({0.3f * w, 0.3f * h}, {0.3f * w, 0.6f * h});
+    run_hand();
+    const Vec2 fire = flip(centre_of(game::ShootingBot::kFireButton));
+    const float px = px_per_degree(fov());
+    const float per_px = fov() / 600 * engine::Prefs::instance().get_float("sen_value", 0.5f) * px;
+    const struct {
+        float dx, dy;
+    } drags[] = {{10, 0}, {-10, 0}, {0, 12}, {180, 0}, {-6, 4}, {-180, -40}, {3, 0}, {60, 30}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(testing::Message() << "drag " << d.dx << "," << d.dy);
+        const float yaw = look->rotationXtemp, pitch = look->rotationYtemp;
+        const Vec2 from{0.45f * w, 0.65f * h};  // the bot's corner of the look half
+        hand.drag(from, {from.x + d.dx, from.y + d.dy});
+        const Vec2 err = hand.last_error();
+        hand.glide(fire);
+        run_hand();
+        EXPECT_NEAR((look->rotationXtemp - yaw) * px, (d.dx + err.x) * per_px, 0.1f);
+        EXPECT_NEAR(-(look->rotationYtemp - pitch) * px, (d.dy + err.y) * per_px, 0.1f);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/shooting_bot.h"
 #include "game/enemies/damage_types.h"
 #include "game/player/mouse_look.h"
 #include "game/player/player_health_types.h"
@@ -23,6 +24,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 
@@ -179,6 +181,26 @@ class ShootTest : public GameTest {
     game::FPSController* rig = nullptr;
     engine::Camera* camera = nullptr;
     game::Gun* gun = nullptr;
+};
+
+// Level 1 of the shipped game, started as a player starts it: the scene's own HUD, START
+// clicked and the opening pan over; the mouse plays it.
+class LevelOneTest : public ShootTest {
+  protected:
+    void start_level_one() {
+        world->destroy_immediate(*hud);  // the scene brings its own HUD
+        game::GameManager::level_no = 1;
+        prefs().set_int("medic_pack_count", 3);
+        load("assult_scene");
+        frames(2);
+        ASSERT_NO_FATAL_FAILURE(click(game::ShootingBot::kStartButton));
+        frames(90);  // the view pans to the level's start
+    }
+    engine::ScriptedInput& mouse() { return systems->input().script(); }
+    void click(const std::string& path, int settle = 3) {
+        ASSERT_TRUE(mouse().tap_object(path)) << path;
+        frames(settle);
+    }
 };
 
 }  // namespace gametest

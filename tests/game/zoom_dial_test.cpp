@@ -31,17 +31,11 @@ float angle_round(Vec2 centre, Vec2 p) {
     return std::atan2(p.x - centre.x, p.y - centre.y) * engine::kRad2Deg;
 }
 
-class ZoomDial : public ShootTest {
+class ZoomDial : public LevelOneTest {
   protected:
     void SetUp() override {
-        ShootTest::SetUp();
-        world->destroy_immediate(*hud);  // the scene brings its own HUD
-        game::GameManager::level_no = 1;
-        prefs().set_int("medic_pack_count", 3);
-        load("assult_scene");
-        frames(2);
-        ASSERT_NO_FATAL_FAILURE(click(game::ShootingBot::kStartButton));
-        frames(90);  // the view pans to the level's start
+        LevelOneTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(start_level_one());
         GameObject* p = world->find_with_tag("Player");
         ASSERT_NE(p, nullptr);
         holder = p->get_component<game::GunHanddle>();
@@ -58,11 +52,6 @@ class ZoomDial : public ShootTest {
         // Up at the sky, where a shot wakes no one.
         mouse().drag({200, 200}, {200, 600}, 10);
         frames(60);
-    }
-    engine::ScriptedInput& mouse() { return systems->input().script(); }
-    void click(const std::string& path, int settle = 3) {
-        ASSERT_TRUE(mouse().tap_object(path)) << path;
-        frames(settle);
     }
     Gun* gun() const { return holder->CurrentGun; }
     // The point at `angle` degrees clockwise from the top, `share` of the dial's radius out.
