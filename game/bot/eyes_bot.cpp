@@ -158,7 +158,8 @@ const Sighting* EyesBot::nearest(const Percept& p, bool in_scope) const {
     return best;
 }
 
-void EyesBot::turn_by(const Percept& p, float dx, float dy, const Sighting* target) {
+void EyesBot::turn_by(const Percept& p, float dx, float dy, const Sighting* target,
+                      const Vec2* rest) {
     const float w = static_cast<float>(p.width);
     const float h = static_cast<float>(p.height);
     const float g = gain_[p.scope ? 1 : 0];
@@ -166,16 +167,22 @@ void EyesBot::turn_by(const Percept& p, float dx, float dy, const Sighting* targ
     // the middle to it, dragging down what is below.
     const float mx = std::clamp(dx / g, -0.4f * w, 0.4f * w);
     const float my = std::clamp(dy / g, -0.4f * h, 0.4f * h);
-    Vec2 from{0.42f * w, 0.5f * h};
+    // From the look half's corner nearest FIRE, where the hand mostly waits.
+    Vec2 from{0.45f * w, 0.65f * h};
     from.x = std::clamp(from.x, 0.05f * w - std::min(0.0f, mx), 0.47f * w - std::max(0.0f, mx));
     from.y = std::clamp(from.y, 0.15f * h - std::min(0.0f, my), 0.85f * h - std::max(0.0f, my));
     hand_.drag(from, {from.x + mx, from.y + my});
     const Vec2 err = hand_.last_error();
+    if (rest) hand_.glide(*rest);
     last_drag_ = {mx + err.x, my + err.y};
     before_turn_count_ = 0;
     for (int i = 0; i < p.count && before_turn_count_ < kBefore; ++i)
         before_turn_[before_turn_count_++] = {p.soldiers[i].marker.cx(), p.soldiers[i].marker.cy()};
     learning_ = target != nullptr && std::sqrt(mx * mx + my * my) >= 0.02f * w;
+    if (learning_) {
+        const Track t = track(p, *target);
+        learning_ = t.looks >= 2 && t.speed_units < kStillForLearning;
+    }
     if (learning_) {
         learn_scope_ = p.scope;
         learn_from_ = {target->aim_x, target->aim_y};
@@ -237,8 +244,10 @@ void EyesBot::learn_gain(const Percept& p) {
     const float sx = him->aim_x - learn_from_.x;
     const float sy = him->aim_y - learn_from_.y;
     const float felt = -(sx * d.x + sy * d.y) / dd;
-    if (felt < 0.05f || felt > 4) return;
-    g = 0.6f * g + 0.4f * std::clamp(felt, 0.6f * g, 1.6f * g);
+    // The look is the same every time; a feel far from the last one is the soldier's own
+    // move, or someone else taken for him.
+    if (felt < 0.7f * g || felt > 1.4f * g) return;
+    g = 0.75f * g + 0.25f * felt;
 }
 
 void EyesBot::look_round(const Percept& p) {
@@ -254,7 +263,6 @@ void EyesBot::look_round(const Percept& p) {
 }
 
 void EyesBot::aim_wide(double now, const Percept& p, const ScreenPlaces& places) {
-    (void)now;
     if (!p.zoom) return;  // the rifle is busy (a reload): wait for its buttons
     // The soldier it was turning to, where the turn should have brought him; else the
     // nearest who holds still.
@@ -271,14 +279,32 @@ void EyesBot::aim_wide(double now, const Percept& p, const ScreenPlaces& places)
             }
         }
     }
-    if (!s) s = nearest(p, false);
+    if (!s) {
+        s = nearest(p, false);
+        // One who runs is going to his cover: let him get there rather than chase him.
+        if (s) {
+            const Track t = track(p, *s);
+            if (t.looks >= 2 && t.speed_units > kWalkingUnitsPerSecond) {
+                if (runner_seen_since_ < 0) runner_seen_since_ = now;
+                if (now - runner_seen_since_ < kWaitForRunner) return;
+            }
+        }
+    }
+    runner_seen_since_ = -1;
     chosen_ = false;
     if (!s) {
         look_round(p);
         return;
     }
-    const float dx = s->aim_x - 0.5f * static_cast<float>(p.width);
-    const float dy = s->aim_y - 0.5f * static_cast<float>(p.height);
+    float dx = s->aim_x - 0.5f * static_cast<float>(p.width);
+    float dy = s->aim_y - 0.5f * static_cast<float>(p.height);
+    // One who walks on: the view goes where he will be once it has turned.
+    const Track t = track(p, *s);
+    if (t.looks >= 3 && t.speed_units >= kStillForLearning) {
+        const float ahead = static_cast<float>(now - p.time) + kWideLead;
+        dx += t.vx * ahead;
+        dy += t.vy * ahead;
+    }
     // Near enough that the scope shows him when it comes up.
     if (std::fabs(dx) < kZoomWhenWithin * static_cast<float>(p.height) &&
         std::fabs(dy) < kZoomWhenWithin * static_cast<float>(p.height)) {
@@ -346,13 +372,47 @@ void EyesBot::aim_in_scope(double now, const Percept& p, const ScreenPlaces& pla
         return;
     }
     if (t.looks < kLooksBeforeTurning && far < 3 * u) return;  // another look first
-    if (!on(want_x, want_y)) {
-        turn_by(p, want_x - cx, want_y - cy, s);
-        return;
-    }
     const Vec2 fire = centre_of(places.fire);
     const bool at_fire =
         std::fabs(hand_.at().x - fire.x) <= 4 && std::fabs(hand_.at().y - fire.y) <= 4;
+    // One who walks: where he will be when a click now lands, seen from this look's age.
+    if (t.looks >= 3 && t.speed_units >= kStillForLearning) {
+        const float lag = static_cast<float>(now - p.time) + kClickLands;
+        const float px = s->aim_x + t.vx * lag;
+        const float py = s->aim_y + t.vy * lag;
+        if (on(px, py)) {
+            if (!at_fire) {
+                hand_.glide(fire);
+                last_act_ = "he walks on";
+                return;
+            }
+            if (p.fire) {
+                press(fire, kShotSettle, "fire ahead");
+                ++fire_clicks_;
+            }
+            return;
+        }
+        // Walking into the cross within a moment: the hand waits at FIRE for him.
+        const float vx = std::fabs(t.vx) > 1 ? t.vx : 1;
+        const float arrives = (cx - px) / vx;
+        if (arrives > 0 && arrives < kAmbushSeconds &&
+            std::fabs(py + t.vy * arrives - cy) <= tol_y) {
+            if (!at_fire) {
+                hand_.glide(fire);
+                last_act_ = "wait for him";
+            }
+            return;
+        }
+        // Else the cross goes a little ahead of him, on his way, and waits there.
+        const float ahead = lag + kAmbushLead;
+        turn_by(p, px + t.vx * ahead - cx, py + t.vy * ahead - cy, nullptr, &fire);
+        last_act_ = "ahead of him";
+        return;
+    }
+    if (!on(want_x, want_y)) {
+        turn_by(p, want_x - cx, want_y - cy, s, &fire);
+        return;
+    }
     if (!at_fire) {
         // On him: the hand goes to FIRE and waits there for the moment.
         hand_.glide(fire);

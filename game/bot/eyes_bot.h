@@ -61,17 +61,27 @@ class EyesBot {
     // How long an empty scope is watched for a soldier who ducked to rise again.
     static constexpr double kWaitForDucked = 3.5;
     // The scope comes up once the soldier is this near the middle (share of the height).
-    static constexpr float kZoomWhenWithin = 0.015f;
+    static constexpr float kZoomWhenWithin = 0.045f;
     // Looks at him in the scope (the view settled) before turning to him again.
     static constexpr int kLooksBeforeTurning = 2;
     // How far off the cross (share of the height) a soldier in the scope is still worth
     // turning to with it up.
-    static constexpr float kScopeReach = 0.2f;
+    static constexpr float kScopeReach = 0.36f;
     // The view is at rest when two looks differ by at most this much grey a sample.
     static constexpr int kStillView = 3;
     // A soldier seen moving this fast (scene units a second) counts as twice as far off
     // when choosing whom to turn to.
     static constexpr float kWalkingUnitsPerSecond = 1.5f;
+    // How long it waits for a running soldier to stop (at his cover) before turning to him.
+    static constexpr double kWaitForRunner = 2.5;
+    // A soldier who walks: a click lands this long after the decision (the hand already at
+    // FIRE), the cross is put this far ahead of him on his way (seconds of his walk, past
+    // where he is when the turn is done), and he is waited for when he will reach the cross
+    // within kAmbushSeconds.
+    static constexpr float kClickLands = 0.05f;
+    static constexpr float kWideLead = 0.8f;  // the same without the scope: the turn and zoom
+    static constexpr float kAmbushLead = 1.2f;
+    static constexpr float kAmbushSeconds = 1.6f;
     // How much of his chest (from its middle) counts as on him.
     static constexpr float kChestShare = 0.75f;
     // How far the view moves for a pixel of drag, before the first drags teach it (a
@@ -122,7 +132,9 @@ class EyesBot {
     void aim_wide(double now, const Percept& p, const ScreenPlaces& places);
     void look_round(const Percept& p);
     // A look drag that moves the view's point (picture pixels) `dx`, `dy` toward the middle.
-    void turn_by(const Percept& p, float dx, float dy, const Sighting* target);
+    // With `rest`, the hand goes on there after the drag (to FIRE, while the view settles).
+    void turn_by(const Percept& p, float dx, float dy, const Sighting* target,
+                 const engine::Vec2* rest = nullptr);
     // After a look drag: how far the soldier it turned to moved, against the drag.
     void learn_gain(const Percept& p);
     // After a turn that moved the view: sightings that did not move with it are the HUD's.
@@ -159,6 +171,7 @@ class EyesBot {
     bool chosen_ = false;  // turning to a soldier in the wide view: where he should be now
     float chosen_x_ = 0, chosen_y_ = 0, chosen_units_ = 0;
     int wide_tries_ = 0;
+    double runner_seen_since_ = -1;  // waiting for a running soldier to reach his cover
     float sweep_ = 1;
     bool sweep_started_ = false;
     std::uint8_t sweep_thumb_[16 * 9] = {};
@@ -166,6 +179,8 @@ class EyesBot {
     // bot has felt it.
     float gain_[2] = {kFirstGain, kFirstScopeGain};
     bool learning_ = false;
+    // A soldier seen walking or running a second before the drag is no yardstick for it.
+    static constexpr float kStillForLearning = 0.6f;  // scene units a second
     bool learn_scope_ = false;
     engine::Vec2 learn_from_{0, 0};
     engine::Vec2 learn_drag_{0, 0};

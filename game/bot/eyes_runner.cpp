@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -18,7 +19,13 @@ namespace game {
 EyesRunner::EyesRunner(std::uint32_t seed, bool windowed)
     : bot_(std::make_unique<eyes::EyesBot>(seed)), windowed_(windowed) {
     engine::FrameGrab::instance().reset();
-    if (const char* d = std::getenv("SNIPER_EYES_DEBUG"); d && *d) debug_dir_ = d;
+    if (const char* d = std::getenv("SNIPER_EYES_DEBUG"); d && *d) {
+        debug_dir_ = d;
+        std::error_code ec;
+        std::filesystem::create_directories(debug_dir_, ec);
+    }
+    if (const char* d = std::getenv("SNIPER_EYES_DEBUG_PICTURES"); d && *d == '0')
+        debug_pictures_ = false;
 }
 
 EyesRunner::~EyesRunner() = default;
@@ -71,7 +78,8 @@ void EyesRunner::trace(const engine::FrameGrab& grab) {
             std::fclose(f);
         }
     }
-    if (grab.serial() == traced_serial_ || grab.serial() % 10 != 0 || !p) return;
+    if (!debug_pictures_ || grab.serial() == traced_serial_ || grab.serial() % 10 != 0 || !p)
+        return;
     traced_serial_ = grab.serial();
     const int w = grab.width(), h = grab.height();
     std::vector<std::uint8_t> rgba(grab.pixels(),

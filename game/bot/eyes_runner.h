@@ -45,6 +45,7 @@ class EyesRunner {
     // SNIPER_EYES_DEBUG=DIR: a line per decision in DIR/trace.txt and, every tenth picture,
     // the picture with what the bot made of it (for tuning the look; not for play).
     std::string debug_dir_;
+    bool debug_pictures_ = true;  // SNIPER_EYES_DEBUG_PICTURES=0: the trace alone
     double traced_act_ = -1;
     std::uint64_t traced_serial_ = 0;
 };

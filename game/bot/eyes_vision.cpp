@@ -235,6 +235,21 @@ int Vision::find_soldiers(const Picture& pic, const Box* ignore, int ignore_coun
             out[found++] = s;
         }
     }
+    // An arrow cut in two by a thin line over it (the scope's cross) is one soldier: the
+    // bigger half stands for him.
+    for (int i = 0; i < found; ++i) {
+        for (int j = 0; j < found; ++j) {
+            if (i == j || out[j].units < 0) continue;
+            const Box& a = out[i].marker;
+            const Box& b = out[j].marker;
+            const bool side_by_side = a.x1 + 3 >= b.x0 && b.x1 + 3 >= a.x0;
+            const bool same_rows = a.y0 < b.y1 + 2 && b.y0 < a.y1 + 2;
+            if (side_by_side && same_rows && out[i].units >= out[j].units && out[i].units > 0)
+                out[j].units = -1;
+        }
+    }
+    found = static_cast<int>(
+        std::remove_if(out, out + found, [](const Sighting& s) { return s.units < 0; }) - out);
     // Surest first: arrow, bar and body; then the nearest (biggest).
     std::sort(out, out + found, [](const Sighting& a, const Sighting& b) {
         const int ra = (a.bar ? 1 : 0) + (a.body ? 1 : 0);
