@@ -357,14 +357,22 @@ void EyesBot::aim_in_scope(double now, const Percept& p, const ScreenPlaces& pla
     const float cy = 0.5f * static_cast<float>(p.height);
     const float k = static_cast<float>(p.height) / 720.0f;
     const float u = s->units;
-    // Inside his chest, with room for the sight's own error.
-    const float tol_x = std::max(1.5f * k, kChestShare * look().torso_half_width_units * u);
-    const float tol_y = std::max(1.5f * k, kChestShare * look().torso_half_height_units * u);
+    // Inside his chest, with room for the sight's own error; or, when he stands still and
+    // big enough in the scope, at his chin: a little high is his head (a kill in one), a
+    // little low his chest.
+    const bool for_head =
+        s->body && u >= kHeadAimUnits && t.looks >= 3 && t.speed_units < kStillForLearning;
+    const float ox = for_head ? s->head_x - s->aim_x : 0;
+    const float oy = for_head ? s->head_y + kChinUnits * u - s->aim_y : 0;
+    const float tol_x = std::max(
+        1.5f * k, for_head ? kHeadHalfUnits * u : kChestShare * look().torso_half_width_units * u);
+    const float tol_y = std::max(
+        1.5f * k, for_head ? kHeadHalfUnits * u : kChestShare * look().torso_half_height_units * u);
     auto on = [&](float x, float y) {
-        return std::fabs(x - cx) <= tol_x && std::fabs(y - cy) <= tol_y;
+        return std::fabs(x + ox - cx) <= tol_x && std::fabs(y + oy - cy) <= tol_y;
     };
-    const float want_x = t.mean_x;
-    const float want_y = t.mean_y;
+    const float want_x = t.mean_x + ox;
+    const float want_y = t.mean_y + oy;
     const float far = std::max(std::fabs(want_x - cx), std::fabs(want_y - cy));
     // Too far off for the scope's slow turn: lower it and find him again without.
     if (far > kScopeReach * static_cast<float>(p.height)) {
@@ -409,7 +417,7 @@ void EyesBot::aim_in_scope(double now, const Percept& p, const ScreenPlaces& pla
         last_act_ = "ahead of him";
         return;
     }
-    if (!on(want_x, want_y)) {
+    if (!on(t.mean_x, t.mean_y)) {
         turn_by(p, want_x - cx, want_y - cy, s, &fire);
         return;
     }

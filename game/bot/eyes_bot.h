@@ -82,6 +82,11 @@ class EyesBot {
     static constexpr float kWideLead = 0.8f;  // the same without the scope: the turn and zoom
     static constexpr float kAmbushLead = 1.2f;
     static constexpr float kAmbushSeconds = 1.6f;
+    // A soldier at least this big in the scope (picture pixels a scene unit) who stands
+    // still is shot at the chin (this far below his helmet's top), within this much of it.
+    static constexpr float kHeadAimUnits = 36;
+    static constexpr float kChinUnits = 0.22f;
+    static constexpr float kHeadHalfUnits = 0.09f;
     // How much of his chest (from its middle) counts as on him.
     static constexpr float kChestShare = 0.75f;
     // How far the view moves for a pixel of drag, before the first drags teach it (a
