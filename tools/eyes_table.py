@@ -6,7 +6,7 @@ seeds. Prints per level the wins of each, the hit ratio (shots that hit / shots)
 mean game seconds from START to the first kill, and how long the table took.
 
     python3 tools/eyes_table.py [--levels 1,2,3,4,5,10] [--seeds 10] [--cap 480]
-                                [--binary build/sniper] [--json FILE]
+                                [--fixed-step] [--binary build/sniper] [--json FILE]
 
 Every run has its own preference file. Levels past the first few are played with what a
 campaign would have bought by then: before the first such level the headless campaign bot
@@ -98,8 +98,9 @@ def run_touch(binary, jobs, work):
     return results
 
 
-def run_eyes(binary, jobs, work, cap):
-    """Window runs of the eyes bot, one a display; each ended after `cap` real seconds."""
+def run_eyes(binary, jobs, work, cap, fixed_step=False):
+    """Window runs of the eyes bot, one a display; each ended after `cap` real seconds, or
+    with `fixed_step` after `cap` game seconds of 1/60 s frames (however long they take)."""
     results = {}
     free = list(DISPLAYS)
     running = []
@@ -110,15 +111,17 @@ def run_eyes(binary, jobs, work, cap):
             d = free.pop(0)
             prefs = prefs_for(binary, level, seed, "eyes", work)
             out = open(os.path.join(work, f"eyes_{level}_{seed}.json"), "w+")
-            env = dict(ENV, DISPLAY=f":{d}")
-            p = subprocess.Popen([binary, "--window", "1280x720", "--level", str(level), "--bot",
-                                  "eyes", "--seed", str(seed), "--prefs", prefs, "--dump"],
+            # Mesa's software renderer would take every core.
+            env = dict(ENV, DISPLAY=f":{d}", LP_NUM_THREADS=ENV.get("LP_NUM_THREADS", "2"))
+            extra = ["--fixed-step", "--frames", str(int(cap * 60))] if fixed_step else []
+            p = subprocess.Popen([binary, *extra, "--window", "1280x720", "--level", str(level),
+                                  "--bot", "eyes", "--seed", str(seed), "--prefs", prefs, "--dump"],
                                  stdout=out, stderr=subprocess.DEVNULL, env=env)
             running.append((level, seed, d, p, out, time.monotonic()))
         time.sleep(1)
         still = []
         for level, seed, d, p, out, started in running:
-            if p.poll() is None and time.monotonic() - started < cap:
+            if p.poll() is None and (fixed_step or time.monotonic() - started < cap):
                 still.append((level, seed, d, p, out, started))
                 continue
             cut = p.poll() is None
@@ -161,6 +164,9 @@ def main():
     ap.add_argument("--cap", type=float, default=480, help="real seconds a window run may take")
     ap.add_argument("--binary", default=os.path.join(os.path.dirname(__file__), "..", "build", "sniper"))
     ap.add_argument("--content", default=os.path.join(os.path.dirname(__file__), "..", "content"))
+    ap.add_argument("--fixed-step", action="store_true",
+                    help="the windows step 1/60 s a frame: the same game on a busy machine, "
+                         "--cap in game seconds")
     ap.add_argument("--json")
     a = ap.parse_args()
     levels = [int(x) for x in a.levels.split(",") if x]
@@ -179,7 +185,7 @@ def main():
     try:
         touch = run_touch(binary, jobs, work)
         t_touch = time.monotonic() - t0
-        eyes = run_eyes(binary, jobs, work, a.cap)
+        eyes = run_eyes(binary, jobs, work, a.cap, a.fixed_step)
     finally:
         for s in servers:
             s.terminate()  # so the server takes its lock file with it

@@ -300,7 +300,7 @@ void EyesBot::aim_wide(double now, const Percept& p, const ScreenPlaces& places)
     float dy = s->aim_y - 0.5f * static_cast<float>(p.height);
     // One who walks on: the view goes where he will be once it has turned.
     const Track t = track(p, *s);
-    if (t.looks >= 3 && t.speed_units >= kStillForLearning) {
+    if (t.looks >= 3 && t.speed_units >= kWalks) {
         const float ahead = static_cast<float>(now - p.time) + kWideLead;
         dx += t.vx * ahead;
         dy += t.vy * ahead;
@@ -360,8 +360,7 @@ void EyesBot::aim_in_scope(double now, const Percept& p, const ScreenPlaces& pla
     // Inside his chest, with room for the sight's own error; or, when he stands still and
     // big enough in the scope, at his chin: a little high is his head (a kill in one), a
     // little low his chest.
-    const bool for_head =
-        s->body && u >= kHeadAimUnits && t.looks >= 3 && t.speed_units < kStillForLearning;
+    const bool for_head = s->body && u >= kHeadAimUnits && t.looks >= 3 && t.speed_units < kWalks;
     const float ox = for_head ? s->head_x - s->aim_x : 0;
     const float oy = for_head ? s->head_y + kChinUnits * u - s->aim_y : 0;
     const float tol_x = std::max(
@@ -384,7 +383,7 @@ void EyesBot::aim_in_scope(double now, const Percept& p, const ScreenPlaces& pla
     const bool at_fire =
         std::fabs(hand_.at().x - fire.x) <= 4 && std::fabs(hand_.at().y - fire.y) <= 4;
     // One who walks: where he will be when a click now lands, seen from this look's age.
-    if (t.looks >= 3 && t.speed_units >= kStillForLearning) {
+    if (t.looks >= 3 && t.speed_units >= kWalks) {
         const float lag = static_cast<float>(now - p.time) + kClickLands;
         const float px = s->aim_x + t.vx * lag;
         const float py = s->aim_y + t.vy * lag;

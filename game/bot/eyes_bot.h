@@ -63,7 +63,7 @@ class EyesBot {
     // The scope comes up once the soldier is this near the middle (share of the height).
     static constexpr float kZoomWhenWithin = 0.045f;
     // Looks at him in the scope (the view settled) before turning to him again.
-    static constexpr int kLooksBeforeTurning = 2;
+    static constexpr int kLooksBeforeTurning = 3;
     // How far off the cross (share of the height) a soldier in the scope is still worth
     // turning to with it up.
     static constexpr float kScopeReach = 0.36f;
@@ -79,14 +79,17 @@ class EyesBot {
     // where he is when the turn is done), and he is waited for when he will reach the cross
     // within kAmbushSeconds.
     static constexpr float kClickLands = 0.05f;
+    // Faster than this (scene units a second, over three looks) he walks; slower is the
+    // scope's own sway.
+    static constexpr float kWalks = 0.9f;
     static constexpr float kWideLead = 0.8f;  // the same without the scope: the turn and zoom
     static constexpr float kAmbushLead = 1.2f;
     static constexpr float kAmbushSeconds = 1.6f;
     // A soldier at least this big in the scope (picture pixels a scene unit) who stands
     // still is shot at the chin (this far below his helmet's top), within this much of it.
-    static constexpr float kHeadAimUnits = 36;
+    static constexpr float kHeadAimUnits = 38;
     static constexpr float kChinUnits = 0.22f;
-    static constexpr float kHeadHalfUnits = 0.09f;
+    static constexpr float kHeadHalfUnits = 0.12f;
     // How much of his chest (from its middle) counts as on him.
     static constexpr float kChestShare = 0.75f;
     // How far the view moves for a pixel of drag, before the first drags teach it (a

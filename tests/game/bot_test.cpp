@@ -159,7 +159,7 @@ TEST_F(LevelPlay, TheBotWinsLevelOneThroughTheControls) {
     ASSERT_NO_FATAL_FAILURE(play_to_the_end(bot, true));
     EXPECT_EQ(tagged("enemy_soldier"), 0u);
     EXPECT_TRUE(Gun::golden_bullet_launched);
-    EXPECT_GE(game::GameManager::soldier_killed, 15);
+    EXPECT_GE(game::GameManager::soldier_killed, 9);  // four waves of two and the patrol
     EXPECT_GE(Gun::shots_fired - shots_before, game::GameManager::soldier_killed);
     // A first clear pays double for the kills (3 to 5 coins each), then 5 per head shot, and
     // unlocks level 2.
