@@ -76,6 +76,7 @@ class Collider : public Component {
     Vec3 velocity_;  // of a standalone collider, from its motion over the last step
     const GameObject* seen_parent_ = nullptr;
     const GameObject* seen_root_ = nullptr;
+    std::uint64_t synced_at_ = 0;  // Transform clock when its pose was last looked at
 };
 
 class BoxCollider : public Collider {

@@ -274,7 +274,7 @@ void PhysicsWorld::teleport(Rigidbody& b) {
     impl_->world.updateSingleAabb(b.body_.get());
 }
 
-void PhysicsWorld::sync_collider(Collider& c) {
+bool PhysicsWorld::sync_collider(Collider& c) {
     const GameObject& o = c.game_object();
     Rigidbody* b = c.attached_;
     const bool in_compound = b && c.child_index_ >= 0;
@@ -283,7 +283,7 @@ void PhysicsWorld::sync_collider(Collider& c) {
     const Pose p = pose_in(o, in_compound ? &b->game_object() : nullptr, &root, &reached);
     if (!finite(p)) {
         impl_->report_bad_pose(o, "Collider");
-        return;
+        return false;
     }
     if (o.parent() != c.seen_parent_ || root != c.seen_root_ || !reached) {
         // Moved in the hierarchy: it may now belong to another body, or to none.
@@ -292,37 +292,41 @@ void PhysicsWorld::sync_collider(Collider& c) {
         if (body_for(c) != c.attached_ || !reached) {
             detach(c);
             attach(c, body_for(c));
-            return;
+            return true;
         }
     }
     if (in_compound) {
         const Vec3 lossy = scale(p.scale, b->pose_scale_);
         if (lossy != c.built_scale_) {
             build_body(*b);
-            return;
+            return true;
         }
         const Vec3 pos = scale(b->pose_scale_, p.position) + p.rotation * scale(c.center_, lossy);
-        if (pos == c.pose_position_ && p.rotation == c.pose_rotation_) return;
+        if (pos == c.pose_position_ && p.rotation == c.pose_rotation_) return true;
         c.pose_position_ = pos;
         c.pose_rotation_ = p.rotation;
+        // The body's bounds are brought up to date once, after all its children moved.
         b->compound_->updateChildTransform(c.child_index_,
-                                           to_bt(pos - b->center_of_mass_, p.rotation), true);
-        impl_->world.updateSingleAabb(b->body_.get());
-        if (!b->is_kinematic_) b->body_->activate();
-        return;
+                                           to_bt(pos - b->center_of_mass_, p.rotation), false);
+        if (!b->bounds_dirty_) {
+            b->bounds_dirty_ = true;
+            impl_->reshaped.push_back(b);
+        }
+        return true;
     }
-    if (!c.object_) return;  // no usable shape
+    if (!c.object_) return true;  // no usable shape
     if (p.scale != c.built_scale_) {
         build_standalone(c);
-        return;
+        return true;
     }
     const Vec3 pos = p.position + p.rotation * scale(c.center_, p.scale);
-    if (pos == c.pose_position_ && p.rotation == c.pose_rotation_) return;
+    if (pos == c.pose_position_ && p.rotation == c.pose_rotation_) return true;
     c.pose_position_ = pos;
     c.pose_rotation_ = p.rotation;
     c.object_->setWorldTransform(to_bt(pos, p.rotation));
     c.object_->forceActivationState(ACTIVE_TAG);  // tested against other statics this step
     impl_->world.updateSingleAabb(c.object_.get());
+    return true;
 }
 
 }  // namespace engine

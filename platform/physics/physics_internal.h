@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -73,6 +74,22 @@ inline Pose pose_in(const GameObject& obj, const GameObject* stop,
     return p;
 }
 
+// The last change of any Transform from `obj` up to the top of its hierarchy: a pose taken
+// at a later clock tick is still right.
+inline std::uint64_t hierarchy_changed_at(const GameObject& obj) {
+    std::uint64_t t = 0;
+    for (const GameObject* o = &obj; o; o = o->parent())
+        t = std::max(t, o->transform().changed_at());
+    return t;
+}
+// The same from `obj` up to its ancestor `stop` (not included).
+inline std::uint64_t changed_below(const GameObject& obj, const GameObject& stop) {
+    std::uint64_t t = 0;
+    for (const GameObject* o = &obj; o && o != &stop; o = o->parent())
+        t = std::max(t, o->transform().changed_at());
+    return t;
+}
+
 // One touching pair, named by its colliders' ids (a < b).
 struct ContactPair {
     std::uint64_t key = 0;
@@ -118,6 +135,7 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
     std::vector<Mover> movers;
     std::vector<Collider*> scratch_colliders;
+    std::vector<Rigidbody*> reshaped;  // bodies whose children moved in this sync
     std::vector<RaycastHit> scratch_hits;
     int bad_pose_reports = 0;  // logged a few times, not every step
 

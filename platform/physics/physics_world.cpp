@@ -33,6 +33,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
     im.world.setGravity(to_bt(gravity_));
     // Static colliders update their bounds only when they move (sync_collider).
     im.world.setForceUpdateAllAabbs(false);
+    // A moved collider's new pairs are found once, in the step, rather than at each move.
+    im.broadphase.m_deferedcollide = true;
     im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
     im.probe.setCollisionShape(&im.probe_shape);
 
@@ -123,21 +125,47 @@ void PhysicsWorld::fixed_step(float dt) {
 
 void PhysicsWorld::sync_transforms() {
     synced_ = true;
+    // Only what some Transform write reached since its last sync is looked at again; the
+    // rest keeps the pose Bullet already has.
+    const std::uint64_t now = Transform::clock();
     for (Rigidbody* b : bodies_) {
+        if (hierarchy_changed_at(b->game_object()) <= b->synced_at_) continue;
         const Pose p = pose_in(b->game_object(), nullptr);
         if (!finite(p)) {
             impl_->report_bad_pose(b->game_object(), "Rigidbody");
             continue;
         }
+        b->synced_at_ = now;
+        if (p.scale != b->pose_scale_) b->rescaled_at_ = now;  // its parts change size
         b->pose_scale_ = p.scale;
         if (p.position == b->pose_position_ && p.rotation == b->pose_rotation_) continue;
         b->pose_position_ = p.position;
         b->pose_rotation_ = p.rotation;
         teleport(*b);
     }
+    // With no object hung elsewhere since the last sync, a part of a body's shape depends
+    // only on the Transforms between it and the body (the body's own move is its teleport).
+    const bool same_hierarchy = Transform::rehung_count() == synced_rehung_;
+    synced_rehung_ = Transform::rehung_count();
     // sync_collider may rebuild bodies but never adds or removes colliders.
-    for (std::size_t i = 0; i < colliders_.size(); ++i)
-        sync_collider(*colliders_[i]);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        const bool part = same_hierarchy && c.attached_ && c.child_index_ >= 0;
+        const std::uint64_t changed =
+            part ? std::max(changed_below(c.game_object(), c.attached_->game_object()),
+                            c.attached_->rescaled_at_)
+                 : hierarchy_changed_at(c.game_object());
+        if (changed <= c.synced_at_) continue;
+        if (sync_collider(c)) c.synced_at_ = now;
+    }
+    for (Rigidbody* b : impl_->reshaped) {
+        b->bounds_dirty_ = false;
+        if (!b->body_ || !b->compound_) continue;  // rebuilt meanwhile: bounds are fresh
+        b->compound_->recalculateLocalAabb();
+        impl_->world.updateSingleAabb(b->body_.get());
+        if (!b->is_kinematic_) b->body_->activate();
+    }
+    impl_->reshaped.clear();
 }
 
 void PhysicsWorld::write_back() {
@@ -160,6 +188,7 @@ void PhysicsWorld::write_back() {
         const Pose now = pose_in(b->game_object(), nullptr);
         b->pose_position_ = now.position;
         b->pose_rotation_ = now.rotation;
+        b->synced_at_ = Transform::clock();
     }
 }
 

@@ -118,7 +118,8 @@ class PhysicsWorld : public System {
     void build_body(Rigidbody& b);
     void configure_body(Rigidbody& b);
     void teleport(Rigidbody& b);
-    void sync_collider(Collider& c);
+    // False when the collider's placement is not a number (left where it was).
+    bool sync_collider(Collider& c);
     void write_back();
     // Contacts (physics_contacts.cpp).
     void track_motion(float dt);
@@ -131,6 +132,7 @@ class PhysicsWorld : public System {
     std::vector<Rigidbody*> bodies_;
     Vec3 gravity_{0, -9.81f, 0};
     bool synced_ = false;
+    std::uint64_t synced_rehung_ = 0;  // Transform::rehung_count() at the last sync
     bool registered_ = false;
 };
 

@@ -7,6 +7,7 @@
 // Scene-file fields: "mass", "drag", "angular_drag", "use_gravity", "is_kinematic",
 // "freeze_rotation".
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -98,7 +99,10 @@ class Rigidbody : public Component {
     Vec3 pose_position_;               // object's world pose as last given to or read from Bullet
     Quat pose_rotation_;
     Vec3 pose_scale_{1, 1, 1};
-    Vec3 step_start_velocity_;  // before the last step: the speed of an impact
+    std::uint64_t synced_at_ = 0;    // Transform clock when the pose above was last taken
+    std::uint64_t rescaled_at_ = 0;  // when a sync found a new scale: its parts change size
+    bool bounds_dirty_ = false;      // a child moved in this sync; in Impl::reshaped
+    Vec3 step_start_velocity_;       // before the last step: the speed of an impact
     Vec3 step_start_angular_;
 };
 

@@ -51,11 +51,13 @@ Vec3 Transform::lossy_scale() const {
 void Transform::set_position(Vec3 p) {
     const Transform* par = parent();
     local_position_ = par ? par->world_to_local().transform_point(p) : p;
+    touch();
 }
 
 void Transform::set_rotation(Quat q) {
     const Transform* par = parent();
     local_rotation_ = (par ? par->rotation().inverse() * q : q).normalized();
+    touch();
 }
 
 void Transform::look_at(Vec3 target, Vec3 up) {
@@ -75,6 +77,7 @@ void Transform::rotate(Vec3 e, bool world_space) {
         set_rotation(q * rotation());
     } else {
         local_rotation_ = (local_rotation_ * q).normalized();
+        touch();
     }
 }
 
@@ -155,6 +158,8 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world) {
         sib.erase(std::find(sib.begin(), sib.end(), this));
     }
     parent_ = new_parent;
+    transform_.touch();  // its placement now hangs from another hierarchy
+    ++Transform::rehung_;
     if (parent_) {
         parent_->children_.push_back(this);
         persistent_ = false;  // persistence belongs to roots
@@ -165,6 +170,7 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world) {
         Vec3 ps = parent_ ? parent_->transform_.lossy_scale() : Vec3::one();
         auto div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
         transform_.local_scale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
+        transform_.touch();
     }
     world_->on_active_changed(*this);
 }

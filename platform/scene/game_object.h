@@ -2,6 +2,7 @@
 // Scene objects: a name, a tag, a layer, an active flag, a place in the hierarchy, a
 // Transform and components. Owned by the world; hold ObjectRef handles elsewhere.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,11 +25,23 @@ class Transform {
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
-    void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        touch();
+    }
+    void set_local_rotation(Quat q) {
+        local_rotation_ = q.normalized();
+        touch();
+    }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        touch();
+    }
     Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
-    void set_local_euler_angles(Vec3 e) { local_rotation_ = Quat::euler(e); }
+    void set_local_euler_angles(Vec3 e) {
+        local_rotation_ = Quat::euler(e);
+        touch();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -62,10 +75,26 @@ class Transform {
     GameObject& game_object() const { return *owner_; }
     Transform* parent() const;
 
+    // When this Transform's local values or parent last changed, on one clock that only runs
+    // forward (every write, in any world, takes the next tick). A placement derived from a
+    // hierarchy needs recomputing only when some Transform on the way up changed after it.
+    std::uint64_t changed_at() const { return changed_at_; }
+    // The clock's latest tick.
+    static std::uint64_t clock() { return clock_; }
+    // Counts the objects hung under another parent (anywhere): while it stands still, every
+    // object keeps its parent and the top of its hierarchy.
+    static std::uint64_t rehung_count() { return rehung_; }
+
   private:
     friend class GameObject;
+    friend class World;
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    void touch() { changed_at_ = ++clock_; }
+
+    inline static std::uint64_t clock_ = 0;
+    inline static std::uint64_t rehung_ = 0;
     GameObject* owner_;
+    std::uint64_t changed_at_ = ++clock_;
     Vec3 local_position_;
     Quat local_rotation_;
     Vec3 local_scale_{1, 1, 1};

@@ -135,8 +135,10 @@ void World::destroy_now(GameObject& obj) {
             sib.erase(std::find(sib.begin(), sib.end(), o));
             o->parent_ = nullptr;
         }
-        for (GameObject* child : o->children_)
+        for (GameObject* child : o->children_) {
             child->parent_ = nullptr;  // already gone
+            child->transform_.touch();
+        }
         o->children_.clear();
         Slot& s = slots_[o->slot_];
         s.obj = nullptr;

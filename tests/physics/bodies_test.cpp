@@ -191,6 +191,87 @@ TEST_F(PhysicsBodies, CollidersFollowTheirMovedTransforms) {
     EXPECT_TRUE(hits({3, 30, 50}, {0, -1, 0}, "Hand"));
 }
 
+// The sync looks again only at colliders below a Transform that was written since the last
+// one; every way of moving a collider through its hierarchy must still reach Bullet, also
+// after a sync that found nothing to do.
+TEST_F(PhysicsBodies, EveryWayOfMovingAnAncestorMovesTheCollider) {
+    struct Case {
+        const char* what;
+        void (*move)(GameObject& top, GameObject& mid, GameObject& spare);
+    };
+    const Case cases[] = {
+        {"top moved",
+         [](GameObject& top, GameObject&, GameObject&) {
+             top.transform().set_local_position({0, 0, 40});
+         }},
+        {"middle turned in place",
+         [](GameObject&, GameObject& mid, GameObject&) {
+             mid.transform().rotate({0, 180, 0});
+         }},
+        {"middle turned by angles",
+         [](GameObject&, GameObject& mid, GameObject&) {
+             mid.transform().set_local_euler_angles({0, 180, 0});
+         }},
+        {"middle hung from a moved object",
+         [](GameObject&, GameObject& mid, GameObject& spare) { mid.set_parent(&spare, false); }},
+        {"top scaled",
+         [](GameObject& top, GameObject&, GameObject&) {
+             top.transform().set_local_scale({1, 1, 5});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& top = object("Top", {0, 0, 0});
+        GameObject& mid = object("Mid", {}, &top);
+        GameObject& leaf = object("Leaf", {0, 0, 8}, &mid);
+        leaf.add_component<SphereCollider>();
+        GameObject& spare = object("Spare", {0, 0, 40});
+        run(2);
+        physics.sync_transforms();  // nothing moved: nothing to do
+        ASSERT_TRUE(hits({0, 10, 8}, {0, -1, 0}, "Leaf"));
+        c.move(top, mid, spare);
+        run(1);
+        EXPECT_FALSE(hits({0, 10, 8}, {0, -1, 0}, "Leaf"));
+        RaycastHit hit;
+        const Vec3 at = leaf.transform().position();
+        ASSERT_TRUE(physics.raycast(at + Vec3{0, 10, 0}, {0, -1, 0}, 100, hit));
+        EXPECT_EQ(hit.object->name(), "Leaf");
+        world.destroy(top);
+        world.destroy(spare);
+        run(1);
+    }
+}
+
+// Hit boxes under one kinematic body move together in a frame; the body's bounds follow
+// all of them, so a ray finds each box where it went.
+TEST_F(PhysicsBodies, ChildrenOfAKinematicBodyAreFoundWhereTheyMoved) {
+    GameObject& soldier = object("Soldier", {0, 0, 0});
+    soldier.add_component<Rigidbody>()->set_kinematic(true);
+    GameObject& head = object("Head", {0, 2, 0}, &soldier);
+    GameObject& arm = object("Arm", {1, 1, 0}, &soldier);
+    head.add_component<BoxCollider>()->set_size({0.5f, 0.5f, 0.5f});
+    arm.add_component<BoxCollider>()->set_size({0.5f, 0.5f, 0.5f});
+    run(1);
+    head.transform().set_local_position({0, 2, 30});
+    arm.transform().set_local_position({-20, 1, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 10, 30}, {0, -1, 0}, 100, hit));  // before any step
+    EXPECT_EQ(hit.object->name(), "Head");
+    run(1);
+    ASSERT_TRUE(physics.raycast({-20, 10, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.object->name(), "Arm");
+    EXPECT_FALSE(hits({0, 10, 0}, {0, -1, 0}, "Head"));
+
+    // The body grows: so do its parts, the one on the body's own object too.
+    soldier.add_component<SphereCollider>()->set_radius(0.5f);
+    run(1);
+    EXPECT_FALSE(hits({2, 10, 0}, {0, -1, 0}, "Soldier"));
+    soldier.transform().set_local_scale({5, 5, 5});
+    run(1);
+    EXPECT_TRUE(hits({2, 10, 0}, {0, -1, 0}, "Soldier"));
+    EXPECT_TRUE(hits({-100, 10, 0}, {0, -1, 0}, "Arm", 200));
+}
+
 TEST_F(PhysicsBodies, TeleportingADynamicBodyMovesIt) {
     Rigidbody& rb = crate("Crate", {0, 0, 0});
     rb.set_use_gravity(false);
