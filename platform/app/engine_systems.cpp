@@ -30,7 +30,9 @@ EngineSystems::EngineSystems(World& world, bool headless)
       ui_(std::make_unique<UiSystem>(world)),
       physics_(std::make_unique<PhysicsWorld>(world)),
       audio_(std::make_unique<AudioSystem>(world, AudioSystem::backend_for(headless))),
-      net_(std::make_unique<NetPoll>(world)) {}
+      net_(std::make_unique<NetPoll>(world)) {
+    ui_->set_painting(!headless);
+}
 
 EngineSystems::~EngineSystems() {
     net_.reset();

@@ -294,6 +294,10 @@ void UiSystem::begin_frame() {
 }
 
 void UiSystem::end_frame() {
+    if (!painting_) {
+        layout_valid_ = false;
+        return;
+    }
     sync_content_dir();
     collect(true);
     UiPainter painter(overlay_canvas(), static_cast<float>(Screen::height));

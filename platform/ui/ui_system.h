@@ -40,6 +40,12 @@ class UiSystem : public System {
     void begin_frame() override;
     void end_frame() override;
 
+    // Off in a run with no screen: end_frame neither lays out nor paints (nobody sees the
+    // overlay), while touches are still routed through a fresh layout and the widgets keep
+    // every state the game and its bots read.
+    void set_painting(bool on) { painting_ = on; }
+    bool painting() const { return painting_; }
+
     bool touch_owned_by_ui(int finger) const;
     bool is_pointer_over_widget(int finger);
     bool is_point_over_widget(Vec2 screen) { return widget_at(screen) != nullptr; }
@@ -100,6 +106,7 @@ class UiSystem : public System {
     std::vector<Drawn> drawn_;
     std::vector<Pointer> pointers_;
     bool layout_valid_ = false;
+    bool painting_ = true;
     ObjectRef focused_field_;
 };
 

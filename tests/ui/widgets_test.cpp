@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/canvas.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_view.h"
 #include "ui_fixture.h"
@@ -53,6 +54,35 @@ TEST_F(Widgets, ATapOnAButtonCallsItsBoundMethodOnceWithItsArgument) {
     script().tap({640, 300});
     frames(3);
     EXPECT_EQ(recorder->starts, 2);
+}
+
+// A run with no screen paints nothing, and every tap still lands where the button is: the
+// layout that routes touches is made fresh from the widgets each frame, not left over from
+// painting.
+TEST_F(Widgets, WithPaintingOffTapsStillLandAndNothingIsPainted) {
+    load_menu();
+    ui.set_painting(false);
+    frames(2);
+    EXPECT_TRUE(overlay_canvas().vertices().empty());
+    EXPECT_EQ(ui.drawn_graphic_count(), 0u);
+    script().tap({640, 300});
+    frames(3);
+    EXPECT_EQ(recorder->starts, 1);
+    // Moved while nothing paints: the next tap finds it at its new place.
+    world.find("Canvas/Panel/Start")->get_component<RectTransform>()->anchored_position = {300,
+                                                                                           -100};
+    frames(1);
+    script().tap({640, 300});
+    frames(3);
+    EXPECT_EQ(recorder->starts, 1);
+    script().tap({940, 300});
+    frames(3);
+    EXPECT_EQ(recorder->starts, 2);
+    EXPECT_TRUE(overlay_canvas().vertices().empty());
+
+    ui.set_painting(true);
+    frames(1);
+    EXPECT_FALSE(overlay_canvas().vertices().empty());
 }
 
 TEST_F(Widgets, NoClickWhenTheFingerLeavesTheButtonOrComesOntoIt) {
