@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/scene/log.h"
 #include "platform/scene/world.h"
@@ -57,6 +59,15 @@ const Template* SceneManager::find_template(std::string_view name, std::string& 
         error = "template " + quote_for_log(name) + " contains itself";
         return nullptr;
     }
+    // Read already by a background load (in-memory sources win, as below).
+    if (parsed_templates_ && !template_sources_.count(name)) {
+        if (auto it = parsed_templates_->find(name); it != parsed_templates_->end()) {
+            const nlohmann::json doc = std::move(it->second);
+            parsed_templates_->erase(it);
+            return build_template(name, content_dir_ + "/templates/" + std::string(name) + ".json",
+                                  doc, error);
+        }
+    }
     std::string text, file;
     if (!read_text("templates", name, text, file, error)) {
         error = "unknown template " + quote_for_log(name) + " (" + error + ")";
@@ -64,6 +75,11 @@ const Template* SceneManager::find_template(std::string_view name, std::string& 
     }
     nlohmann::json doc;
     if (!parse_json(file, text, doc, error)) return nullptr;
+    return build_template(name, file, doc, error);
+}
+
+const Template* SceneManager::build_template(std::string_view name, const std::string& file,
+                                             const nlohmann::json& doc, std::string& error) {
     auto tpl = std::make_unique<Template>();
     templates_loading_.emplace(name);
     bool ok = read_template(std::string(name), file, doc, lookup(), *tpl, error);
@@ -113,6 +129,66 @@ std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name)
     return op;
 }
 
+namespace {
+
+bool plain_name(std::string_view s) {
+    return !s.empty() && s.size() < 128 && s.find_first_of("/\\") == std::string_view::npos &&
+           s.find("..") == std::string_view::npos;
+}
+
+// Every string in a document that names a template file, and those its files name, read and
+// parsed; a file that cannot be read or parsed is left for the main thread to report.
+void read_named_templates(const std::string& dir, const nlohmann::json& doc, ParsedFiles& out,
+                          std::set<std::string, std::less<>>& seen) {
+    std::vector<const nlohmann::json*> todo{&doc};
+    while (!todo.empty()) {
+        const nlohmann::json* j = todo.back();
+        todo.pop_back();
+        if (j->is_structured()) {
+            for (const auto& v : *j)
+                todo.push_back(&v);
+            continue;
+        }
+        if (!j->is_string()) continue;
+        const std::string& name = j->get_ref<const std::string&>();
+        if (!plain_name(name) || !seen.insert(name).second) continue;
+        const std::string file = dir + "/templates/" + name + ".json";
+        std::ifstream in(file, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        nlohmann::json tdoc;
+        std::string error;
+        if (!parse_json(file, ss.str(), tdoc, error)) continue;
+        read_named_templates(dir, tdoc, out, seen);
+        out.templates.emplace(name, std::move(tdoc));
+    }
+}
+
+// The worker's part of a background load: no world, no log, no shared state.
+std::unique_ptr<ParsedFiles> read_in_background(std::string dir, std::string file, std::string text,
+                                                bool from_disk,
+                                                std::set<std::string, std::less<>> seen) {
+    auto out = std::make_unique<ParsedFiles>();
+    out->file = file;
+    if (from_disk) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            out->error = file + ": cannot open";
+            return out;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    if (!parse_json(file, text, out->doc, out->error)) return out;
+    read_named_templates(dir, out->doc, *out, seen);
+    out->ok = true;
+    return out;
+}
+
+}  // namespace
+
 void SceneManager::step_async(AsyncLoad& op) {
     std::string error;
     auto refuse = [&] {
@@ -121,24 +197,50 @@ void SceneManager::step_async(AsyncLoad& op) {
         op.done_ = true;
     };
     switch (op.stage_) {
-        case 0:  // read the file
-            if (!read_text("scenes", op.scene_, op.text_, op.file_, error)) return refuse();
+        case 0: {  // start reading the file
+            std::string text, file;
+            const bool in_memory = scene_sources_.count(op.scene_) > 0;
+            if (in_memory) {
+                if (!read_text("scenes", op.scene_, text, file, error)) return refuse();
+            } else {
+                if (!plain_name(op.scene_)) {
+                    error = "bad scene name " + quote_for_log(op.scene_);
+                    return refuse();
+                }
+                file = content_dir_ + "/scenes/" + op.scene_ + ".json";
+            }
+            // Templates made already, or given in memory, are not read again.
+            std::set<std::string, std::less<>> known;
+            for (const auto& [name, tpl] : templates_)
+                known.insert(name);
+            for (const auto& [name, source] : template_sources_)
+                known.insert(name);
+            op.reading_ =
+                std::async(std::launch::async, read_in_background, content_dir_, std::move(file),
+                           std::move(text), !in_memory, std::move(known));
             op.progress_ = 0.3f;
             break;
-        case 1: {  // parse it
-            op.doc_ = std::make_unique<nlohmann::json>();
-            if (!parse_json(op.file_, op.text_, *op.doc_, error)) return refuse();
-            op.text_.clear();
+        }
+        case 1:  // read and parsed (waited for when the worker is not through yet)
+            op.parsed_ = op.reading_.get();
+            if (!op.parsed_->ok) {
+                error = op.parsed_->error;
+                return refuse();
+            }
             op.progress_ = 0.6f;
             break;
-        }
-        case 2:  // check it and read its templates
+        case 2: {  // check it and build its templates
             op.desc_ = std::make_unique<SceneDesc>();
             op.desc_->name = op.scene_;
-            if (!read_scene(op.file_, *op.doc_, lookup(), *op.desc_, error)) return refuse();
-            op.doc_.reset();
+            parsed_templates_ = &op.parsed_->templates;
+            const bool ok =
+                read_scene(op.parsed_->file, op.parsed_->doc, lookup(), *op.desc_, error);
+            parsed_templates_ = nullptr;
+            op.parsed_.reset();
+            if (!ok) return refuse();
             op.progress_ = 0.9f;
             break;
+        }
         default:  // held until activation is allowed
             if (!op.allow_scene_activation) return;
             activate(*op.desc_);

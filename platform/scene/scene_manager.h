@@ -4,6 +4,7 @@
 // object that does not survive scene loads. A bad file is refused with one logged line and
 // the current scene stays.
 
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,14 +12,30 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/scene_file.h"
 
 namespace engine {
 
 class World;
 
-// A scene load in the background, one stage a frame. Its progress stops at 0.9 until
-// allow_scene_activation is set; the new scene then replaces the old at the end of a frame.
+// Files read and parsed off the main thread for a background load: the scene and every
+// template file its strings name (and theirs), so the main thread only turns them into
+// objects.
+struct ParsedFiles {
+    bool ok = false;
+    std::string error;
+    std::string file;
+    nlohmann::json doc;
+    std::map<std::string, nlohmann::json, std::less<>> templates;
+};
+
+// A scene load in the background, one stage a frame: the file is read and parsed on a worker
+// thread while the frame goes on (and is waited for at the next frame's stage, so the stages
+// come on the same frames on every run), then checked with its templates, then activated.
+// Its progress stops at 0.9 until allow_scene_activation is set; the new scene then replaces
+// the old at the end of a frame.
 class AsyncLoad {
   public:
     bool allow_scene_activation = true;
@@ -34,9 +51,8 @@ class AsyncLoad {
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;
-    std::string text_;
-    std::string file_;
-    std::unique_ptr<nlohmann::json> doc_;
+    std::future<std::unique_ptr<ParsedFiles>> reading_;
+    std::unique_ptr<ParsedFiles> parsed_;
     std::unique_ptr<SceneDesc> desc_;
 };
 
@@ -73,6 +89,8 @@ class SceneManager {
   private:
     bool read_text(const std::string& kind, std::string_view name, std::string& text,
                    std::string& file, std::string& error) const;
+    const Template* build_template(std::string_view name, const std::string& file,
+                                   const nlohmann::json& doc, std::string& error);
     bool prepare(std::string_view name, SceneDesc& desc, std::string& error);
     void activate(const SceneDesc& desc);
     void step_async(AsyncLoad& op);
@@ -85,6 +103,9 @@ class SceneManager {
     std::map<std::string, std::string, std::less<>> template_sources_;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::set<std::string, std::less<>> templates_loading_;
+    // Template files parsed by a background load, taken by find_template while it checks the
+    // scene (the files themselves, name -> document).
+    std::map<std::string, nlohmann::json, std::less<>>* parsed_templates_ = nullptr;
     std::string pending_load_;
     bool has_pending_load_ = false;
     std::vector<std::shared_ptr<AsyncLoad>> async_;

@@ -2,6 +2,11 @@
 // background.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
@@ -241,6 +246,52 @@ TEST_F(SceneFiles, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
     EXPECT_EQ(world.scenes().active_scene(), "menu");
     EXPECT_EQ(world.find_with_tag("Player"), nullptr);
     EXPECT_NE(world.find_with_tag("menu"), nullptr);
+}
+
+// The background load reads and parses on a worker thread, but its stages still come on
+// fixed frames; the template files it read ahead are the ones the scene gets, an in-memory
+// source still wins over a file, and a broken template file is refused as a direct load
+// refuses it.
+TEST_F(SceneFiles, BackgroundLoadReadsFilesAheadAndKeepsItsFrames) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("scene_ahead_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "templates");
+    auto write = [&](const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    };
+    write("scenes/field.json", R"({"objects": [{"template": "barrel"}, {"template": "crate"}]})");
+    write("scenes/bad.json", R"({"objects": [{"template": "broken"}]})");
+    write("templates/barrel.json",
+          R"({"name": "Barrel", "tag": "barrel", "children": [{"template": "lamp"}]})");
+    write("templates/lamp.json", R"({"name": "Lamp", "tag": "lamp"})");
+    write("templates/crate.json", R"({"name": "DiskCrate", "tag": "disk_crate"})");
+    write("templates/broken.json", "{ nope");
+    world.scenes().set_content_dir(dir.string());
+
+    auto op = world.scenes().load_scene_async("field");
+    const float expected[] = {0.3f, 0.6f, 0.9f, 1.0f};
+    for (float p : expected) {
+        world.step(kStep);
+        EXPECT_FLOAT_EQ(op->progress(), p);
+    }
+    EXPECT_TRUE(op->is_done());
+    EXPECT_FALSE(op->failed());
+    EXPECT_NE(world.find_with_tag("barrel"), nullptr);
+    EXPECT_NE(world.find_with_tag("lamp"), nullptr);
+    EXPECT_NE(world.find_with_tag("crate"), nullptr);  // the in-memory source
+    EXPECT_EQ(world.find_with_tag("disk_crate"), nullptr);
+
+    EXPECT_FALSE(world.scenes().load_now("bad"));
+    const std::string direct = Log::last(1).front();
+    Log::clear();
+    auto bad = world.scenes().load_scene_async("bad");
+    for (int i = 0; i < 4; ++i)
+        world.step(kStep);
+    EXPECT_TRUE(bad->failed());
+    EXPECT_EQ(Log::last(1).front(), direct);
+    EXPECT_EQ(world.scenes().active_scene(), "field");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFiles, BackgroundLoadOfABadFileFailsAndKeepsTheScene) {
