@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/app/engine_systems.h"
+#include "platform/app/sdl_events.h"
 #include "platform/app/window_frontend.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_pack.h"
@@ -336,7 +337,8 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
             if (grab.wanted())
                 grab.take_from_gl(Screen::width, Screen::height, world->time().unscaled_time,
                                   world->time().frame_count);
-            window->present();
+            // Behind another app a phone has no surface to show the frame on.
+            if (!app_life::in_background()) window->present();
             // Without a working vsync (a virtual display, a driver that ignores it) frames
             // come as fast as they are drawn: once they keep coming faster than the display
             // shows them, they are paced at its rate, as a phone's screen paces them.

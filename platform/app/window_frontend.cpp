@@ -15,51 +15,6 @@
 namespace engine {
 namespace {
 
-#ifdef SNIPER_HAVE_INPUT
-Key key_of(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) {
-        return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(k - SDLK_a));
-    }
-    if (k >= SDLK_0 && k <= SDLK_9) {
-        return static_cast<Key>(static_cast<int>(Key::Num0) + static_cast<int>(k - SDLK_0));
-    }
-    switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return Key::Escape;  // Android's back button
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Enter;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_F1:
-            return Key::F1;
-        case SDLK_F2:
-            return Key::F2;
-        case SDLK_F3:
-            return Key::F3;
-        case SDLK_F4:
-            return Key::F4;
-        case SDLK_F11:
-            return Key::F11;
-        default:
-            return Key::Unknown;
-    }
-}
-#endif
-
 bool is_headless_driver(const std::string& d) {
     return d == "offscreen" || d == "dummy";
 }
@@ -141,6 +96,11 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& o, std::stri
     }
     f->update_screen_size(false);
     f->update_pointer_scale();
+    // The display's density sizes the controls' touch areas (a phone tells it; a desktop
+    // that does not leaves them as drawn, for a mouse).
+    float dpi = 0;
+    const int display = std::max(SDL_GetWindowDisplayIndex(f->surface_->window()), 0);
+    if (SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::dpi = dpi;
     SDL_DisableScreenSaver();
     f->sleep_allowed_ = Screen::sleep_allowed;
     // A window a person sees has the system's clipboard and browser; an offscreen one has not.
@@ -150,7 +110,9 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(const Options& o, std::stri
              [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }});
     }
     Log::info("window: " + driver + ", " + f->renderer_->description() + ", " +
-              std::to_string(Screen::width) + "x" + std::to_string(Screen::height));
+              std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + ", " +
+              (Screen::dpi > 0 ? std::to_string(static_cast<int>(Screen::dpi)) + " dpi"
+                               : std::string("density not told")));
     return f;
 }
 
@@ -208,105 +170,21 @@ void WindowFrontend::refit() {
               " inside its frame");
 }
 
-int WindowFrontend::finger_slot(std::int64_t sdl_finger, bool allocate) {
-    for (int i = 0; i < 10; ++i) {
-        if (finger_used_[i] && fingers_[i] == sdl_finger) return i;
-    }
-    if (!allocate) return -1;
-    for (int i = 0; i < 10; ++i) {
-        if (!finger_used_[i]) {
-            finger_used_[i] = true;
-            fingers_[i] = sdl_finger;
-            return i;
-        }
-    }
-    return -1;
-}
-
 bool WindowFrontend::pump_events() {
-    bool open = true;
     refit();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    e.window.event == SDL_WINDOWEVENT_RESIZED) {
-                    update_screen_size(true);
-                    update_pointer_scale();
-                }
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Screen::focused = false;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Screen::focused = true;
-#ifdef SNIPER_HAVE_INPUT
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouse_down_) {
-                    Input::instance().pointer_cancel(0);
-                    mouse_down_ = false;
-                }
-#endif
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    surface_->set_fullscreen(!surface_->fullscreen());
-                }
-#ifdef SNIPER_HAVE_INPUT
-                if (!e.key.repeat) Input::instance().key_down(key_of(e.key.keysym.sym));
-#endif
-                break;
-#ifdef SNIPER_HAVE_INPUT
-            case SDL_KEYUP:
-                Input::instance().key_up(key_of(e.key.keysym.sym));
-                break;
-            case SDL_TEXTINPUT:
-                Input::instance().text_input(e.text.text);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                // Touches also arrive as mouse events on some platforms; they come as
-                // fingers below.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    break;
-                mouse_down_ = true;
-                Input::instance().pointer_down(0, static_cast<float>(e.button.x) * pointer_sx_,
-                                               static_cast<float>(e.button.y) * pointer_sy_);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
-                Input::instance().pointer_move(0, static_cast<float>(e.motion.x) * pointer_sx_,
-                                               static_cast<float>(e.motion.y) * pointer_sy_);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    !mouse_down_) {
-                    break;
-                }
-                mouse_down_ = false;
-                Input::instance().pointer_up(0, static_cast<float>(e.button.x) * pointer_sx_,
-                                             static_cast<float>(e.button.y) * pointer_sy_);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const int id = finger_slot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-                if (id < 0) break;
-                const float x = e.tfinger.x * static_cast<float>(Screen::width);
-                const float y = e.tfinger.y * static_cast<float>(Screen::height);
-                if (e.type == SDL_FINGERDOWN) {
-                    Input::instance().pointer_down(id, x, y);
-                } else if (e.type == SDL_FINGERMOTION) {
-                    Input::instance().pointer_move(id, x, y);
-                } else {
-                    Input::instance().pointer_up(id, x, y);
-                    finger_used_[id] = false;
-                }
-                break;
+    events_.set_pointer_scale(pointer_sx_, pointer_sy_);
+    const bool open = events_.pump(
+        [](SdlEvents::Action a, void* self) {
+            auto* f = static_cast<WindowFrontend*>(self);
+            if (a == SdlEvents::Action::ToggleFullscreen) {
+                f->surface_->set_fullscreen(!f->surface_->fullscreen());
+            } else if (a == SdlEvents::Action::Resized) {
+                f->update_screen_size(true);
+                f->update_pointer_scale();
+                f->events_.set_pointer_scale(f->pointer_sx_, f->pointer_sy_);
             }
-#endif
-            default:
-                break;
-        }
-    }
+        },
+        this);
     // A size change that came without its event (or between two) is taken up here too.
     update_screen_size(true);
     if (Screen::pointer_locked != pointer_locked_) {

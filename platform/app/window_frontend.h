@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/sdl_events.h"
 #include "platform/render/gl_surface.h"
 
 namespace engine {
@@ -68,7 +69,6 @@ class WindowFrontend {
     bool update_screen_size(bool log);  // true when it changed
     void update_pointer_scale();
     void refit();
-    int finger_slot(std::int64_t sdl_finger, bool allocate);
 
     std::unique_ptr<GlSurface> surface_;
     // The window's fit to the screen: a window manager may tell its frame only after the
@@ -81,11 +81,9 @@ class WindowFrontend {
     float pointer_sx_ = 1, pointer_sy_ = 1;  // drawable pixels per window point
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<RenderSystem> system_;
-    bool mouse_down_ = false;
+    SdlEvents events_;
     bool sleep_allowed_ = false;
     bool pointer_locked_ = false;
-    std::int64_t fingers_[10] = {};
-    bool finger_used_[10] = {};
     std::vector<std::uint8_t> pixels_;
 };
 

@@ -186,6 +186,12 @@ void AudioClipLibrary::add(AudioClipPtr clip) {
     added_[std::move(name)] = std::move(clip);
 }
 
+std::size_t AudioClipLibrary::drop_unused() {
+    return std::erase_if(cache_, [](const auto& entry) {
+        return entry.second.use_count() == 1 && !entry.second->empty();
+    });
+}
+
 void AudioClipLibrary::clear() {
     added_.clear();
     cache_.clear();

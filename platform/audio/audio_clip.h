@@ -97,6 +97,9 @@ class AudioClipLibrary {
     // Forgets every loaded and added clip (clips in use stay alive with their users).
     void clear();
     std::size_t size() const { return cache_.size() + added_.size(); }
+    // Forgets the loaded clips nothing uses now (they load again when next asked for), to
+    // give memory back when the system runs short; returns how many went.
+    std::size_t drop_unused();
 
     // A name is a path below sounds/: letters, digits, '_', '-', '.', ' ' and '/' between
     // parts; no "..", no leading '/', no backslash.

@@ -45,8 +45,18 @@ class AudioSystem final : public System {
     void set_master_volume(float v) { device_->set_master_volume(v); }
     float master_volume() const { return device_->master_volume(); }
     // Holds every sound, and any started meanwhile, until released.
-    void set_paused(bool paused) { device_->set_paused(paused); }
-    bool paused() const { return device_->paused(); }
+    void set_paused(bool paused) {
+        paused_ = paused;
+        device_->set_paused(paused_ || suspended_);
+    }
+    bool paused() const { return paused_; }
+    // Holds every sound while the app is away (behind another app on a phone), apart from
+    // set_paused: the game's own pause is as it was when the app comes back.
+    void set_suspended(bool suspended) {
+        suspended_ = suspended;
+        device_->set_paused(paused_ || suspended_);
+    }
+    bool suspended() const { return suspended_; }
 
     void begin_frame() override;
     void end_frame() override;
@@ -62,6 +72,8 @@ class AudioSystem final : public System {
     World& world_;
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> active_;  // sources with voices
+    bool paused_ = false;
+    bool suspended_ = false;
 };
 
 // The listener of the current world's audio system (does nothing without one).

@@ -817,6 +817,14 @@ std::size_t Prefs::unsaved() const {
     return impl_->unsaved_count();
 }
 
+void Prefs::make_durable() {
+    Impl& m = *impl_;
+    std::lock_guard lock(m.mutex);
+    if (!m.db || m.transaction_depth != 0) return;
+    // TRUNCATE syncs the log, copies it into the file, syncs the file and empties the log.
+    run(m.db, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 void Prefs::add_record(const Record& record) {
     impl_->add_record(record);
 }

@@ -74,6 +74,11 @@ class Prefs {
     // Every record held, oldest first; a row the store did not write that way is skipped.
     std::vector<Record> records() const;
 
+    // Makes every write so far durable in the file itself: the write-ahead log is copied in
+    // and both are flushed to the disk. For when the app may be ended without a word (a
+    // phone's app behind another), since a commit alone reaches only the log.
+    void make_durable();
+
     // Every key with its value, sorted by key (for the headless dump).
     std::vector<std::pair<std::string, Value>> all() const;
     const std::string& path() const;
