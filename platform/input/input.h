@@ -40,6 +40,9 @@ struct Screen {
     // Frames a second a window is held to (its frames evenly spaced); 0: as the display
     // shows them.
     static inline int target_frame_rate = 0;
+    // The display's density in dots an inch as the system tells it (SDL_GetDisplayDPI); 0
+    // when it does not (most desktops), and the widgets then follow the window's size alone.
+    static inline float dpi = 0;
 };
 
 // clang-format off
