@@ -67,20 +67,20 @@ def custom_banner(first):
                             "game_names": FALLBACK_NAMES, "games_links": FALLBACK_LINKS}],
             "children": [{
                 "id": bar, "name": "Bar", "active": False,
-                "components": [rect((0.5, 0), (0, 6), (640, 72), (0.5, 0)), image(BAR),
+                "components": [rect((0.5, 0), (0, 0), (640, 72), (0.5, 0)), image(BAR),
                                click(holder, "custom_banner_timer", "open_link")],
                 "children": [
                     {"id": icon, "name": "Icon", "components": [rect((0, 0.5), (8, 0), (60, 60), (0, 0.5)),
                                                                 image("#ffffff", False)]},
                     {"id": name, "name": "GameName", "components": [rect((0, 0.5), (84, 0), (380, 60), (0, 0.5)),
                                                                     text("", 28, "left")]},
-                    {"name": "Play", "components": [rect((1, 0.5), (-52, 0), (120, 48), (1, 0.5)),
+                    {"name": "Play", "components": [rect((1, 0.5), (-84, 0), (120, 48), (1, 0.5)),
                                                     image(BUTTON_GO, False)],
                      "children": [caption("PLAY", 24)]},
                     {"name": "AdMark", "components": [rect((0, 1), (2, -2), (28, 16), (0, 1)),
                                                       *words("AD", 12, color=GOLD)]},
                     {"id": close, "name": "CloseButton",
-                     "components": [rect((1, 1), (-4, -4), (36, 36), (1, 1)), image("#00000000"),
+                     "components": [rect((1, 0.5), (0, 0), (72, 72), (1, 0.5)), image("#00000000"),
                                     click(holder, "custom_banner_timer", "close_btn_banner")],
                      "children": [caption("X", 22)]},
                 ]}]}
@@ -164,18 +164,18 @@ def fixed_banner(first):
                              rect((0.5, 0), (0, 4), (250, 34), (0.5, 0)), image("#000000a0", False),
                              text(name, 22)]}]})
     return {"id": holder, "name": "FixedBanner",
-            "components": [rect((0, 0.5), (40, 0), (280, 330), (0, 0.5)), image("#142033e0"),
+            "components": [rect((0, 0.5), (40, 0), (280, 440), (0, 0.5)), image("#142033e0"),
                            {"type": "custom_banner", "banners": [ref(p["id"]) for p in pictures]}],
             "children": [
                 *pictures,
                 {"id": first + 5, "name": "MoreGamesButton",
-                 "components": [rect((0.5, 0), (0, 56), (240, 56), (0.5, 0)), image(BUTTON),
+                 "components": [rect((0.5, 0), (0, 124), (240, 56), (0.5, 0)), image(BUTTON),
                                 click(holder, "custom_banner", "more_game_pressed_1")],
                  "children": [caption("MORE GAMES", 24)]},
                 {"name": "AdMark", "components": [rect((0, 0), (10, 12), (120, 30), (0, 0)),
                                                   *words("SPONSORED", 14, "left", GOLD)]},
                 {"id": first + 6, "name": "CloseButton",
-                 "components": [rect((1, 0), (-8, 8), (40, 36), (1, 0)), image("#00000080"),
+                 "components": [rect((1, 0), (-8, 8), (60, 60), (1, 0)), image("#00000080"),
                                 click(holder, "custom_banner", "close_btn_banner")],
                  "children": [caption("X", 20)]}]}
 

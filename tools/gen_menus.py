@@ -208,7 +208,7 @@ def header():
 
 
 def main_panel():
-    row_y, w = -275, 220
+    row_y, w = -255, 220
     row = [(RATE, "RateButton", "RATE US", "rate_us_btn_pressed"),
            (MORE, "MoreGamesButton", "MORE GAMES", "more_game_pressed"),
            (SHARE, "ShareButton", "SHARE", "share_game"),
@@ -218,9 +218,9 @@ def main_panel():
                for n, (i, name, caption, method) in enumerate(row)]
     return {"id": MAIN_PANEL, "name": "MainPanel", "components": [fill_parent()],
             "children": [
-                button(PLAY, "PlayButton", (0.5, 0.5), (0, -70), (360, 110), "PLAY", call("play_btn_presssed"),
+                button(PLAY, "PlayButton", (0.5, 0.5), (0, -30), (360, 110), "PLAY", call("play_btn_presssed"),
                        color=BUTTON_GO, font=48),
-                button(SETTINGS_BUTTON, "SettingsButton", (0.5, 0.5), (0, -180), (300, 76), "SETTINGS",
+                button(SETTINGS_BUTTON, "SettingsButton", (0.5, 0.5), (0, -147), (300, 76), "SETTINGS",
                        call("setting_btn_pressed")),
                 *buttons]}
 
@@ -230,24 +230,29 @@ def state_words(value):
     return [text(value, 28), {"type": "language_changer", "texts": []}]
 
 
-def switch_row(y, caption, button_id, on_id, off_id, text_id, method):
+# Settings in two columns, a fingertip (48 dp on a phone) between rows: the switches on the
+# left, the look speed and the language on the right.
+COLUMN = 300
+
+
+def switch_row(y, caption, button_id, on_id, off_id, text_id, method, x=-COLUMN):
     looks = [{"id": on_id, "name": "On", "components": [fill_parent(), image("#2f7d3ae0", False)]},
              {"id": off_id, "name": "Off", "active": False,
               "components": [fill_parent(), image("#5a5a5ae0", False)]},
              {"id": text_id, "name": "State", "components": [fill_parent(), *state_words("ON")]}]
-    return [label(caption.title() + "Caption", (0.5, 0.5), (-150, y), (260, 60), caption, 30, "left",
+    return [label(caption.title() + "Caption", (0.5, 0.5), (x - 130, y), (240, 60), caption, 30, "left",
                   mirror=True),
             {"id": button_id, "name": caption.title() + "Switch",
-             "components": [rect((0.5, 0.5), (150, y), (200, 64)), image("#00000000"),
+             "components": [rect((0.5, 0.5), (x + 140, y), (180, 64)), image("#00000000"),
                             {"type": "Button", "on_click": call(method, ref(button_id))},
                             {"type": "language_changer", "texts": [], "mirror": True}],
              "children": looks}]
 
 
-def sensitivity(y):
+def sensitivity(y, x=COLUMN):
     """The look speed: the same slider and component the pause panel uses, on "sen_value"."""
     track = {"id": SENSITIVITY, "name": "Sensitivity",
-             "components": [rect((0.5, 0.5), (150, y), (260, 28)), image("#00000080"),
+             "components": [rect((0.5, 0.5), (x + 110, y), (240, 28)), image("#00000080"),
                             {"type": "Slider", "fill_rect": ref(SENSITIVITY_FILL), "handle_rect": ref(SENSITIVITY_KNOB),
                              "on_value_changed": {"target": ref(SETTINGS), "component": "sensitivity_value",
                                                   "method": "on_slider_change"}},
@@ -258,21 +263,21 @@ def sensitivity(y):
                  {"name": "HandleArea", "components": [fill_parent()], "children": [
                      {"id": SENSITIVITY_KNOB, "name": "Knob",
                       "components": [rect((0, 0.5), (0, 0), (36, 44)), image("#ffffff")]}]}]}
-    return [label("LookSpeedCaption", (0.5, 0.5), (-150, y), (260, 60), "LOOK SPEED", 30, "left", mirror=True),
+    return [label("LookSpeedCaption", (0.5, 0.5), (x - 140, y), (220, 60), "LOOK SPEED", 30, "left", mirror=True),
             track]
 
 
-def battery_saver_row(y):
+def battery_saver_row(y, x=-COLUMN):
     """Holds the frame rate at 30 to save the battery; kept under "battery_saver"."""
     on, off, state = BATTERY_ON, BATTERY_OFF, BATTERY_TEXT
     looks = [{"id": on, "name": "On", "active": False,
               "components": [fill_parent(), image("#2f7d3ae0", False)]},
              {"id": off, "name": "Off", "components": [fill_parent(), image("#5a5a5ae0", False)]},
              {"id": state, "name": "State", "components": [fill_parent(), *state_words("OFF")]}]
-    return [label("BatterySaverCaption", (0.5, 0.5), (-150, y), (260, 60), "BATTERY SAVER", 26,
+    return [label("BatterySaverCaption", (0.5, 0.5), (x - 130, y), (240, 60), "BATTERY SAVER", 26,
                   "left", mirror=True),
             {"id": BATTERY_BUTTON, "name": "BatterySaverSwitch",
-             "components": [rect((0.5, 0.5), (150, y), (200, 64)), image("#00000000"),
+             "components": [rect((0.5, 0.5), (x + 140, y), (180, 64)), image("#00000000"),
                             {"type": "Button", "on_click": call("toggle", target=BATTERY_BUTTON,
                                                                 component="battery_saver_switch")},
                             {"type": "battery_saver_switch", "state_text": ref(state),
@@ -281,17 +286,17 @@ def battery_saver_row(y):
              "children": looks}]
 
 
-def language_button(i, look, name, x, caption, language):
+def language_button(i, look, name, x, caption, language, y=0):
     """A language's button: a tap chooses it; while it is the interface's language the button
     is lit, with a bar along its bottom and a tick."""
     selected = {"id": look, "name": "Selected", "active": False,
                 "components": [fill_parent(), image(BUTTON_GO, False)],
-                "children": [{"name": "Bar", "components": [rect((0.5, 0), (0, 0), (160, 6), (0.5, 0)),
+                "children": [{"name": "Bar", "components": [rect((0.5, 0), (0, 0), (150, 6), (0.5, 0)),
                                                             image(GOLD, False)]},
                              {"name": "Tick", "components": [rect((1, 1), (-2, -1), (18, 18), (1, 1)),
                                                              text("\u2713", 16, color=GOLD)]}]}
     return {"id": i, "name": name,
-            "components": [rect((0.5, 0.5), (x, -180), (160, 60)), image(BUTTON),
+            "components": [rect((0.5, 0.5), (x, y), (150, 60)), image(BUTTON),
                            {"type": "Button", "on_click": call("set_language", language, target=i,
                                                                component="language_changer")},
                            {"type": "language_changer", "texts": [], "mirror": True,
@@ -301,16 +306,16 @@ def language_button(i, look, name, x, caption, language):
 
 def settings_panel():
     return panel(SETTINGS, "SettingsPanel", [
-        {"name": "Card", "components": [rect((0.5, 0), (0, ABOVE_BANNER - 8), (640, 626), (0.5, 0)),
+        {"name": "Card", "components": [rect((0.5, 0), (0, ABOVE_BANNER - 8), (1240, 596), (0.5, 0)),
                                         image(CARD, False)]},
         label("Title", (0.5, 0.5), (0, 230), (600, 70), "SETTINGS", 52),
-        *switch_row(140, "MUSIC", MUSIC_BUTTON, MUSIC_ON, MUSIC_OFF, MUSIC_TEXT, "music_clicked"),
-        *switch_row(60, "SOUND", SOUND_BUTTON, SOUND_ON, SOUND_OFF, SOUND_TEXT, "sound_clicked"),
-        *sensitivity(-20),
-        *battery_saver_row(-100),
-        label("LanguageCaption", (0.5, 0.5), (-150, -180), (260, 60), "LANGUAGE", 30, "left", mirror=True),
-        language_button(ENGLISH, ENGLISH_SELECTED, "EnglishButton", 60, "ENGLISH", ENGLISH_INDEX),
-        language_button(ARABIC, ARABIC_SELECTED, "ArabicButton", 230, "ARABIC", ARABIC_INDEX),
+        *switch_row(130, "MUSIC", MUSIC_BUTTON, MUSIC_ON, MUSIC_OFF, MUSIC_TEXT, "music_clicked"),
+        *switch_row(20, "SOUND", SOUND_BUTTON, SOUND_ON, SOUND_OFF, SOUND_TEXT, "sound_clicked"),
+        *battery_saver_row(-90),
+        *sensitivity(130),
+        label("LanguageCaption", (0.5, 0.5), (COLUMN - 140, 20), (220, 60), "LANGUAGE", 30, "left", mirror=True),
+        language_button(ENGLISH, ENGLISH_SELECTED, "EnglishButton", COLUMN + 50, "ENGLISH", ENGLISH_INDEX, 20),
+        language_button(ARABIC, ARABIC_SELECTED, "ArabicButton", COLUMN + 210, "ARABIC", ARABIC_INDEX, 20),
         button(SETTINGS_BACK, "BackButton", (0.5, 0.5), (0, above_banner(76)), (260, 76), "BACK",
                call("back_of_setting_pressed"), color=BUTTON_GO),
     ], extra=[{"type": "sensitivity_value", "sen_slider": ref(SENSITIVITY)}])
@@ -376,7 +381,7 @@ def loading_panel():
 def main_menu_scene():
     canvas = {"id": CANVAS, "name": "MenuCanvas", "components": [{"type": "UiCanvas"}], "children": [
         backdrop(BACKDROP),
-        {"id": MAIN_ITEM, "name": "MainItem", "components": [fill_parent()], "children": [title_picture(165)]},
+        {"id": MAIN_ITEM, "name": "MainItem", "components": [fill_parent()], "children": [title_picture(185)]},
         main_panel(),
         # Where the network's banner goes; the banner is drawn by the ads, so the area has no
         # look of its own that could peek out round it.

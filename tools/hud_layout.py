@@ -145,10 +145,10 @@ def play_panel():
                 "components": [rect((1, 1), (-4, -4), (36, 24), (1, 1)), image("#000000c0", False),
                                text("0", 18)]}
 
-    air = button(AIR_STRIKE_BUTTON, "AirStrikeButton", (0, 0), (70, 420), (110, 80), "AIR",
+    air = button(AIR_STRIKE_BUTTON, "AirStrikeButton", (0, 0), (70, 450), (110, 80), "AIR",
                  call("air_strike_pressed"), children=[count(AIR_STRIKE_VALUE, "Count")],
                  caption_top=0.66)
-    med = button(MED_KIT_BUTTON, "MedKitButton", (0, 0), (70, 325), (110, 80), "MED",
+    med = button(MED_KIT_BUTTON, "MedKitButton", (0, 0), (70, 340), (110, 80), "MED",
                  call("medi_kit_pressed"), color="#7d2f2fe0", children=[count(MED_KIT_VALUE, "Count")],
                  caption_top=0.66)
     rockets = button(ROCKET_KIT_BUTTON, "RocketKitButton", (0, 0), (70, 230), (110, 80), "+RKT",
@@ -201,13 +201,13 @@ def sensitivity_slider(y):
 
 def pause_panel():
     return panel(PAUSE_PANEL, "PausePanel", [
-        card((560, 560), 42),
-        label(241, "Title", (0.5, 0.5), (0, 262), (500, 70), "PAUSED", 56),
-        toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 176),
-        toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", 98),
-        audio_layout.subtitles_toggle(button, 20),
-        *sensitivity_slider(-70),
-        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -175), (300, 80), "RESUME",
+        card((560, 700), 0),
+        label(241, "Title", (0.5, 0.5), (0, 300), (500, 70), "PAUSED", 56),
+        toggle(SOUND_TOGGLE, "SoundToggle", "SOUND", "sound_clicked", 200),
+        toggle(MUSIC_TOGGLE, "MusicToggle", "MUSIC", "music_clicked", 90),
+        audio_layout.subtitles_toggle(button, -20),
+        *sensitivity_slider(-130),
+        button(RESUME_BUTTON, "ResumeButton", (0.5, 0.5), (0, -262), (300, 80), "RESUME",
                call("resume_pressed"), color=BUTTON_GO),
     ])
 

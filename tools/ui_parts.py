@@ -6,7 +6,7 @@ TEXT = "#ffffff"
 
 # The makers' banner bar (tools/custom_ads_layout.py) takes the bottom 78 units of the screen
 # in the menus; their lowest controls stay above it, their lower edge at least this high.
-ABOVE_BANNER = 84
+ABOVE_BANNER = 114
 REFERENCE_HEIGHT = 800
 
 

@@ -219,10 +219,12 @@ def main_page(ids, cards):
     return page, {
         "id": page, "name": "MainPage", "components": [fill_parent()],
         "children": [
-            label("Title", (0, 270), (600, 60), "RIFLES", 48),
-            {"name": "Cards", "components": [rect((0.5, 0.5), (0, 10), (760, 450))], "children": cards},
-            button(ids.take(), "PrevButton", (-470, 10), (100, 150), "<", on("prev_weapon_btn_click"), font=60),
-            button(ids.take(), "NextButton", (470, 10), (100, 150), ">", on("next_weapon_btn_click"), font=60),
+            # The cards sit high enough that their PLAY and EQUIP are a fingertip (48 dp on a
+            # phone) above the bottom row.
+            label("Title", (0, 297), (600, 50), "RIFLES", 48),
+            {"name": "Cards", "components": [rect((0.5, 0.5), (0, 45), (760, 450))], "children": cards},
+            button(ids.take(), "PrevButton", (-470, 45), (100, 150), "<", on("prev_weapon_btn_click"), font=60),
+            button(ids.take(), "NextButton", (470, 45), (100, 150), ">", on("next_weapon_btn_click"), font=60),
             button(ids.take(), "BackButton", (-450, BOTTOM_ROW), (200, 72), "BACK", on("back_pressed")),
             button(ids.take(), "StoreButton", (-220, BOTTOM_ROW), (200, 72), "STORE", on("open_store")),
             button(ids.take(), "UpgradeButton", (60, BOTTOM_ROW), (260, 72), "UPGRADE", on("upgrade_weapon")),

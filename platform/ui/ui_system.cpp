@@ -78,11 +78,17 @@ void UiSystem::visit(GameObject& obj, const UiFrame& parent, const Rect* clip, b
         rt->set_frame(frame);
     }
     const auto& comps = obj.components();
+    bool control = false;
+    for (const auto& c : comps) {
+        const auto* h = c->enabled() ? dynamic_cast<const PointerHandler*>(c.get()) : nullptr;
+        if (h && h->pointer_events() != 0) control = true;
+    }
     for (std::size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!c->enabled()) continue;
         if (c->type().is_a(type_of<Graphic>())) {
-            Drawn d{static_cast<Graphic*>(c), frame, clip ? *clip : Rect{}, clip != nullptr};
+            Drawn d{static_cast<Graphic*>(c), frame, clip ? *clip : Rect{}, clip != nullptr,
+                    control};
             drawn_.push_back(d);
         } else if (for_drawing && c->type().is_a(type_of<Button>())) {
             static_cast<Button*>(c)->apply_transition(*this);
@@ -107,13 +113,36 @@ void UiSystem::ensure_layout() {
 }
 
 GameObject* UiSystem::raycast(Vec2 p) const {
+    // A control drawn under the point wins; the touch area round a small one above takes
+    // the point from whatever lies under it, but not from a control drawn there.
+    GameObject* near = nullptr;
     for (std::size_t i = drawn_.size(); i-- > 0;) {
         const Drawn& d = drawn_[i];
         if (!d.graphic->raycast_target) continue;
         if (d.clipped && !d.clip.contains(p)) continue;
-        if (d.frame.contains_screen_point(p)) return &d.graphic->game_object();
+        if (d.frame.contains_screen_point(p)) {
+            return d.control || !near ? &d.graphic->game_object() : near;
+        }
+        if (!near && d.control && touch_area(d.frame.screen_bounds()).contains(p)) {
+            near = &d.graphic->game_object();
+        }
     }
-    return nullptr;
+    return near;
+}
+
+Rect UiSystem::touch_area(const Rect& drawn) {
+    if (Screen::dpi <= 0) return drawn;
+    const float least = kMinTouchDp * Screen::dpi / 160;
+    Rect r = drawn;
+    if (r.w < least) {
+        r.x -= (least - r.w) / 2;
+        r.w = least;
+    }
+    if (r.h < least) {
+        r.y -= (least - r.h) / 2;
+        r.h = least;
+    }
+    return r;
 }
 
 GameObject* UiSystem::widget_at(Vec2 screen) {

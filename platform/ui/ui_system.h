@@ -52,6 +52,11 @@ class UiSystem : public System {
     // The object of the topmost raycast-target graphic (or the dev panel's row) under a
     // screen point; nullptr when there is none or only the dev panel.
     GameObject* widget_at(Vec2 screen);
+    // Where a control drawn at `drawn` (screen pixels) takes touches: at least 48 dp each way
+    // round its centre when the display's density is known (Screen::dpi), since a fingertip
+    // is that big whatever the picture's size; as drawn when it is not (a desktop's mouse).
+    static Rect touch_area(const Rect& drawn);
+    static constexpr float kMinTouchDp = 48;
     // An input field is being edited (the window may open a screen keyboard).
     bool text_input_active() const;
 
@@ -69,6 +74,7 @@ class UiSystem : public System {
         UiFrame frame;
         Rect clip;
         bool clipped;
+        bool control;  // its object takes presses, clicks or drags itself
     };
     struct Pointer {
         int finger = 0;

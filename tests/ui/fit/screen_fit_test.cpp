@@ -14,11 +14,13 @@
 
 #include "../../game/game_fixture.h"
 #include "game/ads/advertisements.h"
+#include "game/ads/banner_manager.h"
 #include "game/bot/shooting_bot.h"
 #include "game/core/names.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/nav/nav_pack.h"
+#include "platform/net/http.h"
 #include "platform/services/test_ad_network.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer.h"
@@ -31,11 +33,18 @@ namespace {
 
 struct WindowSize {
     int w, h;
+    float dpi;  // a phone's density, where every control must take a fingertip; 0: a desktop
 };
 
-// The sizes players have: small and common laptop screens, 4:3, full HD and 21:9.
-constexpr WindowSize kSizes[] = {{1280, 800},  {1024, 576},  {1280, 720}, {1366, 768},
-                                 {1600, 1200}, {1920, 1080}, {2560, 1080}};
+// The sizes players have: small and common laptop screens, and the phones' 16:9, 19.5:9,
+// 20:9, 21:9 and 4:3 screens.
+// A 720p phone has about 320 dpi (a 4.6" screen); the others are taken at 420 dpi, a 6.4"
+// 1080p phone's (1600x1200 at 420 dpi is a 4.8" 4:3 screen, smaller than any tablet).
+constexpr WindowSize kSizes[] = {{1280, 800, 0},    {1024, 576, 0},    {1366, 768, 0},
+                                 {1280, 720, 320},  {1920, 1080, 420}, {2340, 1080, 420},
+                                 {2400, 1080, 420}, {2560, 1080, 420}, {1600, 1200, 420}};
+// The smallest control a fingertip hits surely: 48 dp (a dp is a pixel at 160 dpi).
+constexpr float kMinTouchDp = engine::UiSystem::kMinTouchDp;
 
 std::string size_name(const WindowSize& s) {
     return std::to_string(s.w) + "x" + std::to_string(s.h);
@@ -55,6 +64,7 @@ bool is_control(const engine::GameObject& obj) {
 struct Shown {
     std::string path;
     engine::Rect rect;  // its part inside the masks above it (a list shows part of its rows)
+    float clip_x = 0, clip_y = 0, clip_w = 0, clip_h = 0;  // those masks' rectangle, if any
 };
 
 void collect(const engine::GameObject& obj, const engine::Rect* clip, std::vector<Shown>& out) {
@@ -66,7 +76,14 @@ void collect(const engine::GameObject& obj, const engine::Rect* clip, std::vecto
         const auto* text = obj.get_component<engine::Text>();
         const bool words = text && text->enabled() && !text->text().empty();
         if ((is_control(obj) || words) && rect.w > 0 && rect.h > 0) {
-            out.push_back({obj.path(), rect});
+            Shown sh{obj.path(), rect};
+            if (clip) {
+                sh.clip_x = clip->x;
+                sh.clip_y = clip->y;
+                sh.clip_w = clip->w;
+                sh.clip_h = clip->h;
+            }
+            out.push_back(sh);
         }
     }
     engine::Rect child_clip;
@@ -98,6 +115,7 @@ class ScreenFit : public ShippedScenesTest, public ::testing::WithParamInterface
         engine::NavMeshPack::set_directory(SNIPER_NAV_PACK_DIR);
         engine::Screen::width = GetParam().w;
         engine::Screen::height = GetParam().h;
+        engine::Screen::dpi = GetParam().dpi;
         // Every screen's interstitial comes up, so each is seen to fit: the shipped ad
         // settings without their wait for the first win and their cap.
         std::ifstream in(shipped_content_dir() + "/settings/AdSettingsData.json");
@@ -110,6 +128,7 @@ class ScreenFit : public ShippedScenesTest, public ::testing::WithParamInterface
         game::Advertisements::settings_text.clear();
         engine::Screen::width = 1280;
         engine::Screen::height = 800;
+        engine::Screen::dpi = 0;
         ShippedScenesTest::TearDown();
     }
 
@@ -130,19 +149,35 @@ class ScreenFit : public ShippedScenesTest, public ::testing::WithParamInterface
                 << at << s.path << " at (" << r.x << ", " << r.y << ") " << r.w << "x" << r.h
                 << " is cut off";
             const engine::GameObject* o = world->find(s.path);
-            if (o && is_control(*o) && reached_at_centre(*o, r)) reached.push_back(&s);
+            if (o && is_control(*o) && reached_at_centre(*o, r)) {
+                reached.push_back(&s);
+                const float least = kMinTouchDp * GetParam().dpi / 160;
+                const engine::Rect area = touch_area(s);
+                EXPECT_TRUE(area.w >= least - 0.5f && area.h >= least - 0.5f)
+                    << at << s.path << " takes touches on " << area.w << "x" << area.h
+                    << " px, under " << kMinTouchDp << " dp (" << least << " px) at "
+                    << GetParam().dpi << " dpi";
+            }
         }
         for (std::size_t i = 0; i < reached.size(); ++i) {
             for (std::size_t j = i + 1; j < reached.size(); ++j) {
                 const Shown& a = *reached[i];
                 const Shown& b = *reached[j];
                 if (b.path.starts_with(a.path + "/") || a.path.starts_with(b.path + "/")) continue;
-                const engine::Rect x = engine::Rect::intersect(a.rect, b.rect);
-                EXPECT_FALSE(x.w > 1 && x.h > 1)
-                    << at << a.path << " and " << b.path << " overlap by " << x.w << "x" << x.h;
+                const engine::Rect x = engine::Rect::intersect(touch_area(a), touch_area(b));
+                EXPECT_FALSE(x.w > 1 && x.h > 1) << at << "the touch areas of " << a.path << " and "
+                                                 << b.path << " overlap by " << x.w << "x" << x.h;
             }
         }
         ++screens_checked;
+    }
+    // Where a finger reaches the control: its touch area round what the list it is in
+    // shows of it.
+    static engine::Rect touch_area(const Shown& s) {
+        return s.clip_w > 0
+                   ? engine::Rect::intersect(engine::UiSystem::touch_area(s.rect),
+                                             engine::Rect{s.clip_x, s.clip_y, s.clip_w, s.clip_h})
+                   : engine::UiSystem::touch_area(s.rect);
     }
     // A tap at the centre of the control's visible part goes to it (or a part of it).
     bool reached_at_centre(const engine::GameObject& control, const engine::Rect& visible) {
@@ -199,6 +234,20 @@ TEST_P(ScreenFit, EveryScreenFitsTheWindow) {
     frames(2);
     expect_inside("the main menu");
 
+    // The makers' own promotions: their full-screen interstitial and the banner bar along the
+    // bottom (the icon ad and NEW GAMES are on the menu itself).
+    engine::net::Http::instance().set_online(true);
+    game::Advertisements::show_custom_inst();
+    frames(2);
+    ASSERT_TRUE(shown("AdsObject/PromoCanvas/CustomInterstitial/Picture"));
+    expect_inside("the makers' interstitial");
+    tap("AdsObject/PromoCanvas/CustomInterstitial/Picture/CloseButton");
+    game::BannerManager::TurnCustomBannerOn();
+    frames(2);
+    engine::net::Http::instance().set_online(false);
+    ASSERT_TRUE(shown("AdsObject/PromoCanvas/CustomBanner/Bar"));
+    expect_inside("the main menu with the makers' banner");
+
     tap(menu + "MainPanel/SettingsButton");
     ASSERT_TRUE(shown(menu + "SettingsPanel"));
     expect_inside("settings");
@@ -245,6 +294,12 @@ TEST_P(ScreenFit, EveryScreenFitsTheWindow) {
     ASSERT_TRUE(shown("InGameGUI/HUDCanvas/ZoomPanel"));
     expect_inside("the level zoomed");
     tap(game::ShootingBot::kZoomButton);
+    frames(30);
+    tap(game::ShootingBot::kSwitchButton);
+    frames(40);
+    expect_inside("the level with the rocket launcher");
+    tap(game::ShootingBot::kSwitchButton);
+    frames(40);
     tap(hud + "PlayPanel/PauseButton");
     ASSERT_TRUE(shown(hud + "PausePanel"));
     expect_inside("the pause panel");
