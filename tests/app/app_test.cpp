@@ -233,8 +233,13 @@ TEST(InstalledGame, PlaysALevelFromItsOwnTreeWithTheShippedNavigation) {
     EXPECT_TRUE(fs::is_regular_file(share / "icons/hicolor/256x256/apps/sniper.png"));
     EXPECT_TRUE(fs::is_regular_file(share / "sniper/nav/level_1_env.navpack"));
 
+    // Named by its path under an emulator (a cross build's), which looks in no PATH.
+    const std::string sniper = std::string(SNIPER_EMULATOR).empty()
+                                   ? std::string("sniper")
+                                   : SNIPER_EMULATOR + (prefix / "bin" / "sniper").string();
     const std::string cmd = "cd / && env -u SNIPER_CONTENT PATH=" + (prefix / "bin").string() +
-                            ":/usr/bin:/bin sniper --headless --level 2 --press-start --frames 30"
+                            ":/usr/bin:/bin " + sniper +
+                            " --headless --level 2 --press-start --frames 30"
                             " --prefs :memory: --dump 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
