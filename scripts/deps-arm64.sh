@@ -12,7 +12,7 @@ LIBS=(
   libsdl2-dev libgl-dev libopengl-dev libgles-dev libegl-dev libpng-dev libstb-dev
   libbullet-dev librecast-dev libopenal-dev libsqlite3-dev libcurl4-openssl-dev
   libfribidi-dev libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libcpp-httplib-dev libssl-dev libtinygltf-dev libmeshoptimizer-dev libgl1-mesa-dri
+  libcpp-httplib-dev libssl-dev libtinygltf-dev libmeshoptimizer-dev libvorbis-dev libgl1-mesa-dri
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
