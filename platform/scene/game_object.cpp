@@ -203,16 +203,38 @@ Component* GameObject::add_component(const TypeInfo& type) {
     Component* raw = c.get();
     raw->object_ = this;
     raw->type_ = &type;
+    const bool new_type = std::none_of(first_of_type_.begin(), first_of_type_.end(),
+                                       [&](const Component* f) { return f->type_ == &type; });
     components_.push_back(std::move(c));
+    if (new_type) first_of_type_.push_back(raw);
     world_->on_component_added(*raw);
     return raw;
 }
 
+// The first component of a wanted type is the first of its own exact type, so the walk
+// goes over the few types an object has, not over every component: a component that looks
+// for a neighbour at creation costs the same on an object with thousands of others.
 Component* GameObject::get_component(const TypeInfo& type) const {
-    for (auto& c : components_) {
-        if (c->type_->is_a(type)) return c.get();
+    for (Component* c : first_of_type_) {
+        if (c->type_->is_a(type)) return c;
     }
     return nullptr;
+}
+
+void GameObject::forget_component(const Component* gone) {
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&](auto& p) { return p.get() == gone; });
+    if (it == components_.end()) return;
+    components_.erase(it);
+    if (std::find(first_of_type_.begin(), first_of_type_.end(), gone) == first_of_type_.end())
+        return;
+    first_of_type_.clear();
+    for (auto& c : components_) {
+        const TypeInfo* t = c->type_;
+        if (std::none_of(first_of_type_.begin(), first_of_type_.end(),
+                         [&](const Component* f) { return f->type_ == t; }))
+            first_of_type_.push_back(c.get());
+    }
 }
 
 Component* GameObject::get_component_in_children(const TypeInfo& type,

@@ -210,6 +210,8 @@ class GameObject {
     friend class ObjectRef;
     GameObject(World* world, std::string_view name);
     bool deliver(NameId message, const Value& v);
+    // Takes a destroyed component out of the list (the world frees it).
+    void forget_component(const Component* gone);
 
     World* world_;
     std::string name_;
@@ -227,6 +229,8 @@ class GameObject {
     std::vector<GameObject*> children_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The first component of each exact type present, in the order of components_.
+    std::vector<Component*> first_of_type_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
@@ -147,6 +148,23 @@ struct Reader {
         }
         if (auto it = j.find("components"); it != j.end()) {
             if (!it->is_array()) return fail(path, "components", "expected a list");
+            // Counted before anything is read: a file cannot make one object a list of
+            // thousands (laid over a template, those the root already has count once).
+            std::size_t count = d.tpl ? d.tpl->root.components.size() : 0;
+            for (auto& cj : *it) {
+                const bool overlay =
+                    d.tpl && cj.is_object() && cj.contains("type") && cj["type"].is_string() &&
+                    std::any_of(d.tpl->root.components.begin(), d.tpl->root.components.end(),
+                                [&](const ComponentDesc& r) {
+                                    return r.type &&
+                                           r.type->name == cj["type"].get_ref<const std::string&>();
+                                });
+                if (!overlay && ++count > kMaxComponentsPerObject) {
+                    return fail(path, "components",
+                                "more than " + std::to_string(kMaxComponentsPerObject) +
+                                    " components on one object");
+                }
+            }
             for (auto& cj : *it) {
                 ComponentDesc cd;
                 if (!read_component(cj, path, cd)) return false;

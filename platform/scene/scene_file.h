@@ -70,6 +70,9 @@ struct SceneDesc {
 // "children", and brackets of any kind in the raw text.
 constexpr int kMaxObjectDepth = 100;
 constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 56;
+// Far more components than any object of the game carries (a dozen at most): a file that
+// lists more on one object is refused.
+constexpr std::size_t kMaxComponentsPerObject = 64;
 
 // Finds templates by name for the reader (loading them on first use).
 using TemplateLookup = std::function<const Template*(std::string_view name, std::string& error)>;

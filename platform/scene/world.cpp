@@ -194,9 +194,7 @@ void World::flush_destroyed() {
             disable_component(*c);
             if (c->awoken_) c->on_destroy();
             release_component(*c);
-            auto& list = o->components_;
-            auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            o->forget_component(c);
         }
         comps.clear();
         std::vector<ObjectRef>& queue = destroy_batch_;

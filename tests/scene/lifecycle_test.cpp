@@ -188,6 +188,31 @@ TEST_F(Lifecycle, DestroyingAnObjectTakesItsChildrenAndIsSafeTwice) {
     EXPECT_EQ(std::count(events().begin(), events().end(), "c:destroy"), 1);
 }
 
+// The first component of a type is found whatever lies before it, and after one is
+// destroyed the next of its type takes its place.
+TEST_F(Lifecycle, GetComponentFindsTheFirstOfItsTypeBeforeAndAfterARemoval) {
+    GameObject& o = world.create("o");
+    o.add_component<receiver>();
+    recorder* a = add(o, "a");
+    auto* holder = o.add_component<fields_holder>();
+    recorder* b = add(o, "b");
+    EXPECT_EQ(o.get_component<recorder>(), a);
+    EXPECT_EQ(o.get_component<fields_holder>(), holder);
+    world.step(kStep);
+    world.destroy(*a);
+    world.step(kStep);
+    EXPECT_EQ(o.get_component<recorder>(), b);
+    world.destroy(*holder);
+    world.step(kStep);
+    EXPECT_EQ(o.get_component<fields_holder>(), nullptr);
+    EXPECT_EQ(o.get_component<recorder>(), b);
+    EXPECT_NE(o.get_component<receiver>(), nullptr);
+    recorder* c = add(o, "c");
+    world.destroy(*b);
+    world.step(kStep);
+    EXPECT_EQ(o.get_component<recorder>(), c);
+}
+
 TEST_F(Lifecycle, DestroyingAComponentLeavesTheObject) {
     GameObject& o = world.create("o");
     recorder* r = add(o, "a");

@@ -217,6 +217,63 @@ TEST_F(SceneFiles, DamagedBytesAreRefusedAsSceneAndAsTemplate) {
     EXPECT_TRUE(world.scenes().load_now("deep")) << ::testing::PrintToString(Log::last(1));
 }
 
+// `n` components of `type` as a scene file's list.
+std::string components_of(const char* type, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i)
+        s += std::string(i ? ", " : "") + "{\"type\": \"" + type + "\"}";
+    return "[" + s + "]";
+}
+
+// An object may carry far more components than the game's own, but not thousands: past the
+// limit the file is refused before anything is made. Over a template, a listed type the
+// root already has sets its fields and does not count again.
+TEST_F(SceneFiles, AnObjectWithTooManyComponentsIsRefused) {
+    ASSERT_TRUE(world.scenes().load_now("level"));
+    const std::size_t limit = kMaxComponentsPerObject;
+    world.scenes().add_template_source("one", R"({"name": "One",
+        "components": [{"type": "fields_holder"}]})");
+    struct Case {
+        std::string object;
+        bool loads;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "components": )" + components_of("recorder", limit) + "}", true},
+        {R"({"name": "A", "components": )" + components_of("recorder", limit + 1) + "}", false},
+        {R"({"name": "A", "components": )" + components_of("recorder", 100000) + "}", false},
+        {R"({"name": "A", "children": [{"name": "B", "components": )" +
+             components_of("recorder", limit + 1) + "}]}",
+         false},
+        {R"({"template": "one", "name": "A", "components": )" +
+             components_of("recorder", limit - 1) + "}",
+         true},
+        {R"({"template": "one", "name": "A", "components": )" + components_of("recorder", limit) +
+             "}",
+         false},
+        {R"({"template": "one", "name": "A", "components": )" +
+             components_of("fields_holder", 3 * limit) + "}",
+         true},
+    };
+    for (const Case& c : cases) {
+        Log::clear();
+        world.scenes().add_scene_source("many", R"({"objects": [)" + c.object + "]}");
+        EXPECT_EQ(world.scenes().load_now("many"), c.loads) << c.object.substr(0, 80);
+        if (c.loads) {
+            ASSERT_NE(world.find("A"), nullptr);
+            EXPECT_TRUE(world.scenes().load_now("level"));
+            continue;
+        }
+        auto lines = Log::last(10);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("field \"components\": more than " + std::to_string(limit) +
+                                " components on one object"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_EQ(world.scenes().active_scene(), "level");
+        EXPECT_EQ(world.find("A"), nullptr);
+    }
+}
+
 TEST_F(SceneFiles, SceneNamesCannotLeaveTheContentFolder) {
     EXPECT_FALSE(world.scenes().load_now("../../etc/passwd"));
     EXPECT_TRUE(Log::contains("bad scene name"));
