@@ -8,6 +8,5 @@
 #   build-fuzz/fuzz/fuzz_promotion -max_total_time=300 corpus/promotion
 sniper_fuzz_target(promotion ${CMAKE_CURRENT_LIST_DIR}/promotion_fuzz.cpp
                    ${CMAKE_SOURCE_DIR}/game/promotion/promo_text.cpp
-                   ${CMAKE_SOURCE_DIR}/game/promotion/promo_config.cpp
-                   ${CMAKE_SOURCE_DIR}/platform/scene/log.cpp LIBS nlohmann_json::nlohmann_json)
+                   ${CMAKE_SOURCE_DIR}/game/promotion/promo_config.cpp LIBS sniper_scene)
 target_include_directories(fuzz_promotion PRIVATE ${CMAKE_SOURCE_DIR})

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -49,6 +48,7 @@
 #include "game/weapon/gun_handdle.h"
 #include "platform/app/demo_components.h"
 #include "platform/app/engine_systems.h"
+#include "platform/files/file_reader.h"
 #include "platform/input/input_script.h"
 #include "platform/input/scripted_input.h"
 #include "platform/prefs/prefs.h"
@@ -93,10 +93,9 @@ std::string& option_error() {
 }
 
 bool read_script(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return option_error() = "cannot read " + file, false;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string why;
+    std::string text, why;
+    if (!engine::read_file(file, engine::FileKind::Script, text, why))
+        return option_error() = why, false;
     if (!engine::parse_input_script(text, script_steps(), why))
         return option_error() = file + ": " + why, false;
     return true;

@@ -139,7 +139,7 @@ std::vector<std::string> level_packs(const std::string& content) {
     const auto* starter = s.world->find_object_of_type<game::game_starter>();
     std::vector<std::string> names;
     if (starter) {
-        for (const engine::TemplateRef& env : starter->env_array)
+        for (const engine::TemplateName& env : starter->env_array)
             names.push_back(env ? env.name : std::string());
     }
     return names;

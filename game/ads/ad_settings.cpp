@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/files/json_text.h"
+
 namespace game {
 
 using nlohmann::json;
@@ -160,9 +162,8 @@ void read_advertiser(Reader& r, AdvertiserSettings& a) {
 }
 
 bool parse_object(std::string_view text, json& doc, std::string& error) {
-    doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not JSON";
+    if (!engine::parse_json_text(text, doc, error)) {
+        error = "not JSON: " + error;
         return false;
     }
     if (!doc.is_object()) {

@@ -1,10 +1,10 @@
 #include "game/ads/advertisements.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "game/core/pref_keys.h"
+#include "platform/files/file_reader.h"
 #include "platform/net/http.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
@@ -56,13 +56,12 @@ bool Advertisements::load_settings() {
     std::string file = "settings_text";
     if (text.empty()) {
         file = world().scenes().content_dir() + "/settings/AdSettingsData.json";
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            engine::Log::error("ads: the ad plug-in is not configured (" + file +
-                               " is missing); no network will be asked");
+        std::string why;
+        if (!engine::read_file(file, engine::FileKind::Settings, text, why)) {
+            engine::Log::error("ads: the ad plug-in is not configured (" + why +
+                               "); no network will be asked");
             return false;
         }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string why;
     if (!parse_ad_settings(text, adSettings, why)) {

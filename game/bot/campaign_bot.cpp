@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/core/game_manager.h"
 #include "game/core/pref_keys.h"
 #include "game/player/in_game_gui.h"
 #include "game/promotion/custom_interstitial.h"
@@ -105,6 +106,7 @@ void CampaignBot::in_level(engine::World& world) {
     level_bot_->after_frame(world);
     if (!level_bot_->finished()) return;
     ++played_;
+    level_open_ = 0;
     if (shopper_) shopper_->new_visit();
     const bool won = gui->game_status;
     const bool replay = replay_level_ > 0;
@@ -167,6 +169,14 @@ const char* CampaignBot::next_step(bool won, int level, int coins) {
 }
 
 void CampaignBot::after_frame(engine::World& world) {
+    // Each level scene made is a level entered, until its end is seen.
+    if (!finished_ && world.scenes().active_scene() == "assult_scene") {
+        auto* gui = world.find_object_of_type<InGameGUI>();
+        if (gui && seen_level_hud_.get() != &gui->game_object()) {
+            seen_level_hud_ = gui->game_object().ref();
+            level_open_ = std::max(1, GameManager::level_no);
+        }
+    }
     if (!finished_) {
         // An ad on screen is closed first, by its close button, as a person would.
         engine::TestAdNetwork* ads = engine::TestAdNetwork::existing();
@@ -177,6 +187,14 @@ void CampaignBot::after_frame(engine::World& world) {
             wait_ = kMenuPause;
         } else if (wait_ > 0) {
             --wait_;
+        } else if (world.scenes().active_scene() == "main_menu" && level_open_ > 0) {
+            // Back in the menu from a level that never ended: the game refused to build it
+            // (its file is damaged). Trying again would meet the same file.
+            gave_up_on_ = level_open_;
+            level_open_ = 0;
+            engine::Log::warning("campaign bot: level " + std::to_string(gave_up_on_) +
+                                 " could not be played; the campaign ends there");
+            finished_ = true;
         } else if (world.scenes().active_scene() == "main_menu") {
             if (coins_at_start_ < 0)
                 coins_at_start_ = engine::Prefs::instance().get_int(keys::total_coins, 0);

@@ -79,7 +79,9 @@ class CampaignBot {
     ShootingBot::Mode mode_;
     engine::ScriptedInput script_;
     std::unique_ptr<ShootingBot> level_bot_;
-    engine::ObjectRef level_hud_;  // the HUD of the level the shooting bot plays
+    engine::ObjectRef level_hud_;       // the HUD of the level the shooting bot plays
+    int level_open_ = 0;                // the level entered and not yet ended (0: none)
+    engine::ObjectRef seen_level_hud_;  // the HUD of the last level scene entered
     int played_ = 0;
     int won_ = 0;
     int wait_ = 0;

@@ -1,6 +1,7 @@
 #include "game/core/game_starter.h"
 
 #include "game/ads/screen_ads.h"
+#include "game/audio/audio_settings.h"
 #include "game/core/array_start_pos.h"
 #include "game/core/game_manager.h"
 #include "game/core/names.h"
@@ -12,6 +13,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
+#include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/world.h"
 
@@ -80,7 +82,18 @@ void game_starter::build_level() {
             facing = p->transform().rotation();
         }
     }
-    engine::GameObject* env = world().scenes().instantiate(env_array[index], at, facing);
+    std::string why;
+    const engine::Template* tpl = world().scenes().find_template(env_array[index].name, why);
+    if (!tpl) {
+        // A damaged level costs that level only: back to level selection, the others play.
+        engine::Log::error("level " + std::to_string(level) + " cannot be played: " + why);
+        refused = true;
+        world().time().time_scale = 1;  // a level before may have left time stopped
+        GameManager1::make_weapon_selection = true;
+        world().scenes().load_scene("main_menu");
+        return;
+    }
+    engine::GameObject* env = engine::instantiate_template(world(), *tpl, nullptr, &at, &facing);
     // The level's ground is down: bake its navigation now, behind the start panel, instead of
     // in the middle of play when the first soldier asks for a route. The build baked it already
     // into a pack named after the environment; a pack that does not match is baked again.
@@ -115,6 +128,7 @@ void game_starter::build_level() {
 }
 
 void game_starter::on_enable() {
+    if (refused) return;
     if (InGameGUI* g = gui()) g->Mode = -1;
     if (!is_game_started) {
         world().time().time_scale = 0;
@@ -124,6 +138,7 @@ void game_starter::on_enable() {
 }
 
 void game_starter::start() {
+    if (refused) return;
     if (engine::GameObject* ads = world().find_with_tag(tag::ads_obj)) ads_obj = ads->ref();
     if (InGameGUI* g = gui()) g->Mode = -1;
     GameManager::soldier_killed = 0;
@@ -135,7 +150,7 @@ void game_starter::start() {
 
 void game_starter::start_the_game() {
     Hide_Banner();
-    if (once_called) return;
+    if (once_called || refused) return;
     once_called = true;
 
     // The watch towers went up at start-up, after the first bake; take them in (a no-op when

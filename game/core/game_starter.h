@@ -23,11 +23,15 @@ class game_starter : public engine::Component {
     bool once_called = false;
     // The scene's own content is the level: nothing is built.
     bool play_it_is = false;
+    // The level's environment could not be read: the player is taken back to level
+    // selection and nothing of the level starts.
+    bool refused = false;
 
     // Enemies that can stand in a level from the start, by element number.
     std::vector<engine::TemplateRef> prefabs_enemy_objs;
     // One environment per level number (entry 0 is not used), placed at env_array_pos.
-    std::vector<engine::TemplateRef> env_array;
+    // Only the level being built reads its file: the others are names until then.
+    std::vector<engine::TemplateName> env_array;
     std::vector<engine::ObjectRef> env_array_pos;
 
     engine::ObjectRef level_show_text;

@@ -1,11 +1,10 @@
 #include "game/menus/ui_words.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "game/menus/menu_labels.h"
+#include "platform/files/file_reader.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_manager.h"
@@ -40,13 +39,11 @@ void load(Table& t, const std::string& dir) {
     t.loaded = true;
     t.dir = dir;
     const std::string path = dir + "/ui_words.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::warning("ui words: cannot read " + path +
-                             "; the game's own labels stay English");
+    std::string text, why;
+    if (!engine::read_file(path, engine::FileKind::Settings, text, why)) {
+        engine::Log::warning("ui words: " + why + "; the game's own labels stay English");
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     const auto languages = j.is_object() ? j.find("languages") : j.end();
     if (j.is_discarded() || languages == j.end() || !languages->is_object()) {

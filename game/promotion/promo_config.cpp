@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/files/file_reader.h"
+#include "platform/files/json_text.h"
 #include "platform/scene/log.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/world.h"
 
 namespace game::promo {
 namespace {
@@ -81,7 +84,8 @@ State& state() {
 }  // namespace
 
 bool parse_promo_config(std::string_view text, PromoConfig& out, std::string& why) {
-    json j = json::parse(text, nullptr, false);
+    json j;
+    if (!engine::parse_json_text(text, j, why)) return why = "not JSON: " + why, false;
     if (!j.is_object()) return why = "not a JSON object", false;
     why.clear();
     auto note = [&](const std::string& s) { why += (why.empty() ? "" : "; ") + s; };
@@ -181,12 +185,10 @@ PromoConfig& config(std::string_view content_dir) {
     s.loaded = true;
     s.config = {};
     const std::string path = std::string(content_dir) + "/promotion.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::warning("promotion: cannot read " + path + "; no promotion servers");
+    std::string text, why;
+    if (!engine::read_file(path, engine::FileKind::Settings, text, why)) {
+        engine::Log::warning("promotion: " + why + "; no promotion servers");
     } else {
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
-        std::string why;
         if (!parse_promo_config(text, s.config, why)) {
             engine::Log::warning("promotion: " + path + ": " + why + "; no promotion servers");
             s.config = {};
@@ -197,6 +199,11 @@ PromoConfig& config(std::string_view content_dir) {
     if (!overrides().promo_url.empty()) apply_promo_override(s.config, overrides().promo_url);
     if (!overrides().geo_url.empty()) apply_geo_override(s.config, overrides().geo_url);
     return s.config;
+}
+
+PromoConfig& config() {
+    engine::World* w = engine::World::current_or_null();
+    return config(w ? std::string_view(w->scenes().content_dir()) : std::string_view("content"));
 }
 
 void set_config(PromoConfig c) {

@@ -64,7 +64,10 @@ struct Overrides {
     std::string geo_url;
 };
 Overrides& overrides();
-PromoConfig& config(std::string_view content_dir = "content");
+PromoConfig& config(std::string_view content_dir);
+// The same, from the running game's content folder (never one relative to where the game
+// was started from).
+PromoConfig& config();
 // Replaces the configuration (tests); `config()` then returns it without reading a file.
 void set_config(PromoConfig c);
 void reset_config();

@@ -1,9 +1,8 @@
 #include "platform/anim/clip_library.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/files/file_reader.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
@@ -137,14 +136,7 @@ bool ClipLibrary::load_file(const std::string& name, File& out, std::string& err
             return false;
         }
         path = content_dir_ + "/" + path;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = path + ": cannot open";
-            return false;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+        if (!read_file(path, FileKind::Animation, text, error)) return false;
     }
     nlohmann::json doc;
     if (!parse_json(path, text, doc, error)) return false;

@@ -12,6 +12,7 @@
 #include "platform/app/engine_systems.h"
 #include "platform/app/sdl_events.h"
 #include "platform/app/window_frontend.h"
+#include "platform/files/file_reader.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_pack.h"
 #include "platform/net/http.h"
@@ -60,6 +61,13 @@ std::filesystem::path executable_dir(const char* argv0) {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
     return exe.parent_path();
+}
+
+// The store in the game's data folder (SDL's pref path); the same place worked out by hand
+// where SDL cannot make that folder.
+std::string default_prefs_path() {
+    const std::string dir = data_folder();
+    return dir.empty() ? Prefs::default_path() : dir + "prefs.db";
 }
 
 std::string find_content_dir(const AppOptions& opts, const char* argv0) {
@@ -256,7 +264,7 @@ int run_app(int argc, char** argv, const GameHooks& hooks) {
     }
 
     Prefs::set_instance(
-        std::make_unique<Prefs>(opts.prefs.empty() ? Prefs::default_path() : opts.prefs));
+        std::make_unique<Prefs>(opts.prefs.empty() ? default_prefs_path() : opts.prefs));
     register_render_types();
     if (hooks.register_types) hooks.register_types();
 

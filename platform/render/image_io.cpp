@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/files/file_reader.h"
 #include "platform/scene/log.h"
 
 namespace engine {
@@ -60,21 +61,12 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Texture& out, std:
 }
 
 bool load_image_file(const std::string& path, Texture& out, std::string& error) {
-    int w = 0, h = 0, n = 0;
-    if (stbi_info(path.c_str(), &w, &h, &n) && !size_ok(w, h, error)) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_file(path, FileKind::Picture, bytes, error)) return false;
+    if (!decode_image(bytes.data(), bytes.size(), out, error)) {
         error = path + ": " + error;
         return false;
     }
-    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!px) {
-        error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    ++out.version;
-    stbi_image_free(px);
     return true;
 }
 

@@ -19,6 +19,16 @@ struct TemplateRef {
     explicit operator bool() const { return tpl != nullptr; }
 };
 
+// A template named in a scene file but read only when it is first used (SceneManager::
+// find_template): a list of many large templates of which a run needs one - a level's
+// environment - costs one file, and a damaged one costs only the run that uses it. The
+// file checks only that the name is a plain name.
+struct TemplateName {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    explicit operator bool() const { return !name.empty(); }
+};
+
 class LoadContext {
   public:
     virtual ~LoadContext() = default;

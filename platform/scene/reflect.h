@@ -18,6 +18,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/load_context.h"
+#include "platform/scene/log.h"
 #include "platform/scene/math.h"
 #include "platform/scene/name_id.h"
 
@@ -234,6 +235,27 @@ struct FieldCodec<TemplateRef> {
         return ctx.resolve_template(j.get<std::string>(), out, err);
     }
     static void write(const TemplateRef& v, json& j) {
+        j = v.empty() ? json(nullptr) : json(v.name);
+    }
+};
+
+template <>
+struct FieldCodec<TemplateName> {
+    static bool read(const json& j, TemplateName& out, LoadContext&, std::string& err) {
+        if (j.is_null()) {
+            out = {};
+            return true;
+        }
+        if (!j.is_string()) return err = "expected a template name or null", false;
+        const std::string& name = j.get_ref<const std::string&>();
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+            name.find("..") != std::string::npos) {
+            return err = "bad template name " + quote_for_log(name), false;
+        }
+        out.name = name;
+        return true;
+    }
+    static void write(const TemplateName& v, json& j) {
         j = v.empty() ? json(nullptr) : json(v.name);
     }
 };

@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/files/json_text.h"
 #include "platform/scene/log.h"
 #include "platform/scene/reflect.h"
 #include "platform/scene/scene_manager.h"
@@ -335,16 +336,12 @@ bool parse_json(const std::string& file, const std::string& text, json& out, std
         error = file + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return false;
     }
-    try {
-        out = json::parse(text);
-    } catch (const json::exception& e) {
-        // Syntax errors, and numbers too large for a double (1e400): the message may quote
-        // the file's bytes.
-        error = file + ": not JSON: " + cut_for_log(e.what(), 2 * kLogQuoteLimit);
-        out = json();
-        return false;
-    }
-    return true;
+    // Syntax errors, NUL bytes and numbers too large for a double (1e400), with the line and
+    // column; the message may quote the file's bytes.
+    std::string why;
+    if (parse_json_text(text, out, why, kMaxJsonDepth)) return true;
+    error = file + ": not JSON: " + cut_for_log(why, 2 * kLogQuoteLimit);
+    return false;
 }
 
 bool read_scene(const std::string& file, const json& doc, const TemplateLookup& lookup,

@@ -1,11 +1,10 @@
 #include "platform/scene/scene_manager.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <vector>
 
+#include "platform/files/file_reader.h"
 #include "platform/scene/log.h"
 #include "platform/scene/world.h"
 
@@ -38,15 +37,7 @@ bool SceneManager::read_text(const std::string& kind, std::string_view name, std
         return false;
     }
     file = content_dir_ + "/" + kind + "/" + std::string(name) + ".json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    return read_file(file, kind == "scenes" ? FileKind::Scene : FileKind::Template, text, error);
 }
 
 TemplateLookup SceneManager::lookup() {
@@ -153,13 +144,10 @@ void read_named_templates(const std::string& dir, const nlohmann::json& doc, Par
         const std::string& name = j->get_ref<const std::string&>();
         if (!plain_name(name) || !seen.insert(name).second) continue;
         const std::string file = dir + "/templates/" + name + ".json";
-        std::ifstream in(file, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream ss;
-        ss << in.rdbuf();
+        std::string text, error;
+        if (!read_file(file, FileKind::Template, text, error)) continue;
         nlohmann::json tdoc;
-        std::string error;
-        if (!parse_json(file, ss.str(), tdoc, error)) continue;
+        if (!parse_json(file, text, tdoc, error)) continue;
         read_named_templates(dir, tdoc, out, seen);
         out.templates.emplace(name, std::move(tdoc));
     }
@@ -172,14 +160,7 @@ std::unique_ptr<ParsedFiles> read_in_background(std::string dir, std::string fil
     auto out = std::make_unique<ParsedFiles>();
     out->file = file;
     if (from_disk) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            out->error = file + ": cannot open";
-            return out;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+        if (!read_file(file, FileKind::Scene, text, out->error)) return out;
     }
     if (!parse_json(file, text, out->doc, out->error)) return out;
     read_named_templates(dir, out->doc, *out, seen);

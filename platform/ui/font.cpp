@@ -3,9 +3,8 @@
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "platform/files/file_reader.h"
 #include "platform/scene/log.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/utf8.h"
@@ -23,10 +22,14 @@ constexpr int kAtlasStartHeight = 256;
 constexpr int kMaxPixelSize = 512;
 const char* const kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
-bool read_file(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+// A font that is not there is looked for in the next place; one that is there and cannot be
+// read (a folder by that name, a file too large) is said so.
+bool read_font(const std::string& path, std::vector<unsigned char>& out) {
+    std::string why;
+    if (!read_file(path, FileKind::Font, out, why)) {
+        if (why.find("cannot open") == std::string::npos) Log::error("font: " + why);
+        return false;
+    }
     return !out.empty();
 }
 
@@ -57,7 +60,7 @@ int FontLibrary::font_id(std::string_view name) {
         auto font = std::make_unique<Font>();
         for (const std::string& path : {content_dir_ + "/fonts/" + key + ".ttf",
                                         std::string(kSystemFontDir) + key + ".ttf"}) {
-            if (!read_file(path, font->data)) continue;
+            if (!read_font(path, font->data)) continue;
             int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
             if (offset >= 0 && stbtt_InitFont(&font->info, font->data.data(), offset)) {
                 stbtt_GetFontVMetrics(&font->info, &font->ascent, &font->descent, &font->line_gap);

@@ -2,8 +2,10 @@
 
 #include <stb_image.h>
 
+#include <climits>
 #include <cstring>
 
+#include "platform/files/file_reader.h"
 #include "platform/scene/log.h"
 
 namespace engine {
@@ -48,10 +50,17 @@ const Texture* SpriteLibrary::get(std::string_view name) {
     }
     std::string file = content_dir_ + "/pictures/" + key + ".png";
     int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+    std::vector<unsigned char> bytes;
+    std::string why;
+    stbi_uc* px = nullptr;
+    if (!read_file(file, FileKind::Picture, bytes, why)) {
+    } else if (bytes.size() > static_cast<std::size_t>(INT_MAX) ||
+               !(px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
+                                            &n, 4))) {
+        why = file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+    }
     if (!px) {
-        Log::error("sprite \"" + key + "\": cannot read " + file + " (" +
-                   (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+        Log::error("sprite \"" + key + "\": " + why);
         cache_.emplace(key, nullptr);
         return nullptr;
     }

@@ -159,7 +159,9 @@ TEST_F(SceneFiles, DamagedBytesAreRefusedAsSceneAndAsTemplate) {
     const Case cases[] = {
         {R"({"name": "A", "position": [1e400, 0, 0]})", "not JSON"},
         {R"({"name": "A", "components": [{"type": "fields_holder", "speed": -1e400}]})",
-         "number overflow"},
+         "not JSON: line 1, column "},
+        {R"({"name": "A", "components": [{"type": "fields_holder", "speed": -1e400}]})",
+         "a number too large ('-1e400')"},
         {nested_objects(10000), "nested deeper than"},
         {nested_objects(kMaxObjectDepth + 10), "objects nested deeper than 100 levels"},
         {R"({"name": "A", "layer": 4294967296})",
