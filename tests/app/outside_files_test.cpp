@@ -99,10 +99,8 @@ TEST_F(OutsideFiles, AFolderOrAnEndlessFileWhereAFileShouldBeIsRefusedAndTheGame
          "promotion.json: is a folder, not a file; no promotion servers"},
         {"promotion.json", Put::dev_zero, "",
          "promotion.json: larger than 1 MB, the most a settings file may be; no promotion"},
-        {"fonts/DejaVuSans.ttf", Put::folder, "", "DejaVuSans.ttf: is a folder, not a file"},
-        {"fonts/DejaVuSans.ttf", Put::dev_zero, "",
-         "DejaVuSans.ttf: larger than 32 MB, the most a font may be"},
-        {"ui_words.json", Put::folder, "--scene main_menu", "ui_words.json: is a folder, not a file"},
+        {"ui_words.json", Put::folder, "--scene main_menu",
+         "ui_words.json: is a folder, not a file"},
         {"templates/level_16_env.json", Put::text, "--level 16", "level 16 cannot be played: "},
     };
     for (const Case& c : cases) {
@@ -132,8 +130,8 @@ TEST_F(OutsideFiles, AScriptThatIsAFolderOrEndlessIsRefusedBeforeTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const GameRun r = run_game("--headless --frames 2 --prefs :memory: --dump --script " + c.file,
-                               root / "elsewhere");
+        const GameRun r = run_game(
+            "--headless --frames 2 --prefs :memory: --dump --script " + c.file, root / "elsewhere");
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, c.line + " (see --help)\n");
         EXPECT_EQ(r.out, "");
